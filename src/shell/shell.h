@@ -1,0 +1,61 @@
+// The game shell: start-up, the frame loop with its fixed 1/128 s step, and shutdown.
+//
+// Contract:
+// - shell_main runs start-up, main_loop and shutdown in their fixed orders and returns
+//   the exit status (0 after a normal shutdown).
+// - main_loop draws frames and runs as many steps of STEP as the elapsed time asks for
+//   (at most 0.125 s of simulation per frame) until quit_requested is set.
+// - The loop's timing reads its clock through FrameLoop::clock so tests can script it.
+// - ode_world and contact_group exist from start-up to shutdown; subsystems that add
+//   bodies and contacts read them.
+#pragma once
+#include <csignal>
+
+#include <ode/ode.h>
+
+constexpr double STEP = 1.0 / 128;
+constexpr double MAX_FRAME_TIME = 0.125;
+constexpr int INPUT_CHANNELS = 9;
+
+enum ViewMode { VIEW_FIRST_PERSON = 0, VIEW_EDITOR = 2, VIEW_CHASE = 3, VIEW_FREE = 4, VIEW_NO_TRACK = 5 };
+
+// Seconds, as the frame timing sees them; the real one is velk_time / velk_sleep.
+struct LoopClock {
+  double (*now)(void* user);
+  void (*sleep)(void* user, double seconds);
+  void* user;
+};
+LoopClock loop_real_clock();
+
+struct FrameLoop {
+  int view_mode = VIEW_FIRST_PERSON;
+  int paused = 0;
+  double sim_time = 0;
+  double target_time = 0;
+  double last_time = 0;
+  int menu_click_held = 0;
+  // Command-line flags the timing honours: a fixed frame rate (0 = off) and warp.
+  double lock_fps = 0;
+  int warp = 0;
+  LoopClock clock = loop_real_clock();
+};
+
+extern volatile std::sig_atomic_t quit_requested;
+extern int window_width, window_height;
+extern int menu_changed;
+extern double min_frame_time, max_frame_time;
+extern int frame_time_histogram[8];
+extern float input_channels[INPUT_CHANNELS];
+
+extern dWorldID ode_world;
+extern dJointGroupID contact_group;
+
+int shell_main(int argc, char** argv);
+void main_loop(FrameLoop* loop);
+
+// The frame timing: measures the frame (histogram, caps, sleeps) and returns dt; the
+// wall-clock time it ended on goes to *now.
+double loop_frame_time(FrameLoop* loop, double* now);
+// Runs the fixed steps that bring sim_time up to target_time; step gets each step's
+// wall-clock time and whether it is the step that reaches now. Returns the step count.
+int loop_run_steps(FrameLoop* loop, double now, void (*step)(FrameLoop*, double t, bool last));
