@@ -1,0 +1,30 @@
+// Starts build/game/dorvane for end-to-end tests: a private temporary folder for the
+// log, the user data (XDG_DATA_HOME) and the captured output; no audio device and no
+// blocking message boxes.
+#pragma once
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+struct GameRun {
+  GameRun();
+  ~GameRun();
+  // Extra environment entries are "NAME=value".
+  bool start(const std::vector<std::string>& args, const std::vector<std::string>& extra_env = {});
+  void wait_seconds(double s);
+  // Sends sig (0 = none) and waits up to timeout s; returns the exit status, or -1 when
+  // the game had to be killed or died of a signal.
+  int stop(int sig, double timeout);
+  int wait_exit(double timeout) { return stop(0, timeout); }
+
+  std::vector<std::string> log_entries() const;  // without their time prefixes
+  bool log_has(const std::string& entry) const;
+  bool all_entries_prefixed() const;
+  std::string output() const;  // standard output and error
+
+  std::filesystem::path dir, log_path, data_home;
+  pid_t pid = -1;
+};
