@@ -1,10 +1,10 @@
 // The settings table: every setting once, as data, and the records built from it.
+#include "shell/settings.h"
+
 #include <cstring>
 #include <span>
 #include <type_traits>
 #include <utility>
-
-#include "shell/settings.h"
 
 namespace {
 
@@ -53,7 +53,8 @@ constexpr NumberedNames numbered(const char* prefix, int first, int min_digits) 
     int number = first + i;
     int digits = number >= 10 ? 2 : 1;
     if (digits < min_digits) digits = min_digits;
-    for (int d = digits - 1; d >= 0; d--, number /= 10) out[n + d] = static_cast<char>('0' + number % 10);
+    for (int d = digits - 1; d >= 0; d--, number /= 10)
+      out[n + d] = static_cast<char>('0' + number % 10);
   }
   return names;
 }
@@ -178,8 +179,8 @@ constexpr Table make_table() {
   add(choice("texture_compress", "Compress Textures", G, COMPRESS_MODES, 1,
              member<&Settings::texture_compress>));
   add(choice("use_shader", "Use Shader Programs", G, NO_YES, 1, member<&Settings::use_shader>));
-  SettingDef fbo = choice("use_fbo", "Use Framebuffer Objects", G, NO_YES, 1,
-                          member<&Settings::use_fbo>);
+  SettingDef fbo =
+      choice("use_fbo", "Use Framebuffer Objects", G, NO_YES, 1, member<&Settings::use_fbo>);
   fbo.written = false;
   add(fbo);
   add(slider("model_detail", "Model Geometric Detail", G, 0, 100, 1, 50,
