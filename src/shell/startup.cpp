@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/velk.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 #include "util/util.h"
 
@@ -48,13 +49,30 @@ int shutdown() {
 
 }  // namespace
 
-int shell_main(int /*argc*/, char** /*argv*/) {
+int shell_main(int argc, char** argv) {
   install_signal_handlers();
   // Standard output is already binary on this system; video capture writes frames to it.
+  settings_clear_server_history(&settings);
   msg_clear();
+  // A first run without a configuration file starts from the safest graphics settings.
+  settings_apply_preset(&settings, PRESET_COMPATIBILITY);
+  engine_params = engine_derive(settings);
+
+  // The command line overrides both. Its errors end the run before anything was opened,
+  // and without the shutdown, which would rewrite the configuration file.
+  switch (parse_options(argc, argv)) {
+    case OPTIONS_GO_ON:
+      break;
+    case OPTIONS_ERROR:
+      return 1;
+    case OPTIONS_OPEN_HOME:
+      return 0;
+  }
   create_world();
 
   FrameLoop loop;
+  loop.lock_fps = command_line.lock_fps;
+  loop.warp = command_line.warp;
   main_loop(&loop);
   return shutdown();
 }
