@@ -1,11 +1,9 @@
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "support/run_game.h"
+#include "support/game_process.h"
 
 namespace {
 
@@ -24,19 +22,12 @@ TEST(CommandLineE2E, ErrorsEndWithStatusOneAndWriteNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
-    TempDir home;
-    TempDir logs;
-    ASSERT_FALSE(home.path.empty());
-    std::string log = logs.path + "/log.txt";
-    GameRun run = run_game(c.args, {"XDG_DATA_HOME=" + home.path, "VELK_LOGFILE=" + log,
-                                    "DORVANE_NO_MESSAGE_BOX=1", "SDL_AUDIODRIVER=dummy"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-    EXPECT_TRUE(std::filesystem::is_empty(home.path));
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str().find("Deallocating bikes"), std::string::npos) << text.str();
+    GameRun run;
+    ASSERT_TRUE(run.start(c.args));
+    EXPECT_EQ(run.wait_exit(20.0), 1);
+    EXPECT_NE(run.output().find(c.message), std::string::npos) << run.output();
+    EXPECT_TRUE(std::filesystem::is_empty(run.data_home));
+    EXPECT_FALSE(run.log_has("Deallocating bikes"));
   }
 }
 
