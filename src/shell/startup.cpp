@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "image/span.h"
 #include "platform/velk.h"
 #include "shell/shell.h"
 #include "util/util.h"
@@ -52,6 +53,7 @@ int shell_main(int /*argc*/, char** /*argv*/) {
   install_signal_handlers();
   // Standard output is already binary on this system; video capture writes frames to it.
   msg_clear();
+  mmx_detect();
   create_world();
 
   FrameLoop loop;
