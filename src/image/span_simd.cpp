@@ -18,15 +18,20 @@ namespace {
 // Bytes to 16-bit lanes of W(b): a byte paired with itself is b * 257.
 inline __m128i widen(__m128i bytes) { return _mm_unpacklo_epi8(bytes, bytes); }
 
+// Assembled in a register: a 3-byte copy through memory would stall the 4-byte reload.
 inline __m128i load3(const uint8_t* p) {
-  uint32_t x = 0;
-  std::memcpy(&x, p, 3);
-  return _mm_cvtsi32_si128(static_cast<int>(x));
+  return _mm_cvtsi32_si128(p[0] | p[1] << 8 | p[2] << 16);
 }
 inline __m128i load4(const uint8_t* p) {
   int x;
   std::memcpy(&x, p, 4);
   return _mm_cvtsi32_si128(x);
+}
+// Two neighbouring RGB texels: bytes 0..5.
+inline __m128i load6(const uint8_t* p) {
+  uint16_t hi;
+  std::memcpy(&hi, p + 4, 2);
+  return _mm_insert_epi16(load4(p), hi, 2);
 }
 inline void store3(uint8_t* p, __m128i bytes) {
   uint32_t x = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));
@@ -116,12 +121,9 @@ void mmx_row_scale(uint8_t* dst, int count, const uint8_t* src, int src_width, i
   for (int i = 0; i < count; i++, dst += 3) {
     check_row_scale_taps(u, src_width);
     const size_t x = static_cast<size_t>(u >> 16) * 3;
-    uint64_t t0 = 0, t1 = 0;  // both taps of a row: 6 bytes
-    std::memcpy(&t0, row0 + x, 6);
-    std::memcpy(&t1, row1 + x, 6);
     const LaneWeights w = lane_weights(static_cast<uint32_t>(u) & 0xffff, fy, left);
-    const __m128i upper = _mm_mulhi_epu16(widen(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&t0))), w.upper);
-    const __m128i lower = _mm_mulhi_epu16(widen(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&t1))), w.lower);
+    const __m128i upper = _mm_mulhi_epu16(widen(load6(row0 + x)), w.upper);
+    const __m128i lower = _mm_mulhi_epu16(widen(load6(row1 + x)), w.lower);
     const __m128i q = tap_sum<6>(upper, lower);
     const __m128i r = _mm_srli_epi16(_mm_mulhi_epu16(q, widen(load3(dst))), 7);
     store3(dst, _mm_packus_epi16(r, r));  // values up to 511: the pack's saturation is min(255, .)
