@@ -318,7 +318,8 @@ TEST(SpanRowScale, SpansMatchReference) {
     Bytes src = noise_bytes(size_t(w) * h * 3, rng());
     // Every pixel keeps both taps inside: u within [0, w - 1) for the whole span.
     int32_t limit = (w - 1) * 65536;
-    int32_t u = int32_t(rng() % uint32_t(limit)), du = count > 1 ? int32_t(rng() % uint32_t(limit / count)) : 0;
+    int32_t du = count > 1 ? int32_t(rng() % uint32_t(limit / count)) : 0;
+    int32_t u = int32_t(rng() % uint32_t(limit - du * std::max(count - 1, 0)));
     int32_t v = int32_t(rng() % uint32_t((h - 1) * 65536));
     Bytes start = destination(count, rng()), expected = start;
     ref_row_scale(expected.data(), count, src.data(), w, u, v, du);
