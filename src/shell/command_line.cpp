@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "image/span.h"
 #include "shell/settings.h"
 
 CommandLine command_line;
@@ -76,7 +77,11 @@ constexpr OptionDef OPTIONS[] = {
     {"--novertexarrays", OPT_FLAG, [](const OptValue&, FILE*) { cl.no_vertex_arrays = 1; }},
     {"--learn", OPT_FLAG, [](const OptValue&, FILE*) { cl.learn = 1; }},
     {"--nolearn", OPT_FLAG, [](const OptValue&, FILE*) { cl.learn = 0; }},
-    {"--nommx", OPT_FLAG, [](const OptValue&, FILE*) { cl.no_mmx = 1; }},
+    {"--nommx", OPT_FLAG,
+     [](const OptValue&, FILE*) {
+       cl.no_mmx = 1;
+       mmx_disable();
+     }},
     {"--debug", OPT_FLAG, [](const OptValue&, FILE*) { cl.debug_level = 1; }},
     {"--super-debug", OPT_FLAG, [](const OptValue&, FILE*) { cl.debug_level = 2; }},
     {"--practice", OPT_FLAG, [](const OptValue&, FILE*) { cl.practice = 1; }},

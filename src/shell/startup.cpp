@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "image/span.h"
 #include "platform/velk.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
@@ -54,6 +55,7 @@ int shell_main(int argc, char** argv) {
   // Standard output is already binary on this system; video capture writes frames to it.
   settings_clear_server_history(&settings);
   msg_clear();
+  mmx_detect();
   // A first run without a configuration file starts from the safest graphics settings.
   settings_apply_preset(&settings, PRESET_COMPATIBILITY);
   engine_params = engine_derive(settings);
