@@ -2,10 +2,12 @@
 #include <csignal>
 #include <cstdio>
 
+#include "fs/fs.h"
 #include "platform/velk.h"
 #include "shell/shell.h"
 #include "util/util.h"
 
+const char* shell_data_digest = nullptr;
 dWorldID ode_world = nullptr;
 dJointGroupID contact_group = nullptr;
 
@@ -51,6 +53,11 @@ int shutdown() {
 int shell_main(int /*argc*/, char** /*argv*/) {
   install_signal_handlers();
   // Standard output is already binary on this system; video capture writes frames to it.
+  // A failed start must not look like success to a launcher: status 1, not 0.
+  if (!fs_startup_check(shell_data_digest)) {
+    velk_message_box("Problem starting Dorvane", "Can't find game data\n");
+    return 1;
+  }
   msg_clear();
   create_world();
 
