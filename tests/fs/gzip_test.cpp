@@ -137,7 +137,9 @@ TEST_F(GzipTest, DamagedStreamsEndEarlyWithTheBytesInflatedSoFar) {
     std::string got = read_rest(f);
     if (std::string(name) != "corrupt") {
       EXPECT_LT(got.size(), data.size());
-      if (std::string(name) == "truncated") EXPECT_GT(got.size(), 1000u);
+      if (std::string(name) == "truncated") {
+        EXPECT_GT(got.size(), 1000u);
+      }
       EXPECT_TRUE(got == data.substr(0, got.size()));
     }
     EXPECT_EQ(fs_getc(f), -1);
