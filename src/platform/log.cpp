@@ -35,13 +35,14 @@ void write_entryf(const char* format, ...) {
   va_end(args);
 }
 
-// The first message opens the file. Returns true when the message was a naming
-// request, which is not written.
-bool open_log(const char* format) {
+// The first message opens the file. Returns true when the message (already
+// formatted: the name may come from an argument) was a naming request, which is not
+// written.
+bool open_log(const std::string& text) {
   log_opened = true;
   const char* env = std::getenv("VELK_LOGFILE");
-  bool naming = std::strncmp(format, NAMING, NAMING_LEN) == 0;
-  const char* path = env ? env : (naming ? format + NAMING_LEN : nullptr);
+  bool naming = text.compare(0, NAMING_LEN, NAMING) == 0;
+  const char* path = env ? env : (naming ? text.c_str() + NAMING_LEN : nullptr);
   if (path) {
     const char* mode = "w";
     if (std::strncmp(path, ">>", 2) == 0) {
@@ -59,6 +60,16 @@ bool open_log(const char* format) {
   return naming;
 }
 
+std::string format_text(const char* format, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string text(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+  return text;
+}
+
 }  // namespace
 
 int velk_log(const char* format, ...) {
@@ -67,10 +78,14 @@ int velk_log(const char* format, ...) {
     velk_log_close();
     return 0;
   }
-  if (!log_opened && open_log(format)) return 0;
   va_list args;
   va_start(args, format);
-  write_entry(format, args);
+  if (!log_opened) {
+    std::string text = format_text(format, args);
+    if (!open_log(text)) write_entryf("%s", text.c_str());
+  } else {
+    write_entry(format, args);
+  }
   va_end(args);
   return 0;
 }

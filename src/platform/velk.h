@@ -4,8 +4,9 @@
 // Contract:
 // - velk_log(format, ...) writes one "[h:mm:ss.cc] "-prefixed entry and flushes it. The
 //   first call opens the log: VELK_LOGFILE names it (">>" appends, ">" or nothing
-//   rewrites); a first message starting "VELK_LOGFILE=" names it when the variable is
-//   not set and is not itself written. Without a path there is no log. velk_log(nullptr)
+//   rewrites); a first message whose formatted text starts "VELK_LOGFILE=" names it
+//   when the variable is not set and is not itself written (velk_log("VELK_LOGFILE=%s",
+//   path): a path is never a format). Without a path there is no log. velk_log(nullptr)
 //   closes it for good. Safe from any thread; entries never mix.
 // - velk_error(text) logs "Error: %s\n" and keeps text as the last error.
 // - velk_message_box shows a modal box (or writes to standard error when no box can be

@@ -1,3 +1,9 @@
 #include "shell/shell.h"
 
-int main(int argc, char** argv) { return shell_main(argc, argv); }
+// Generated at build time beside the installed data.
+extern const char dorvane_data_digest[];
+
+int main(int argc, char** argv) {
+  shell_data_digest = dorvane_data_digest;
+  return shell_main(argc, argv);
+}

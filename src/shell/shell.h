@@ -2,7 +2,7 @@
 //
 // Contract:
 // - shell_main runs start-up, main_loop and shutdown in their fixed orders and returns
-//   the exit status (0 after a normal shutdown).
+//   the exit status (0 after a normal shutdown, 1 when the game data is missing).
 // - main_loop draws frames and runs as many steps of STEP as the elapsed time asks for
 //   (at most 0.125 s of simulation per frame) until quit_requested is set.
 // - The loop's timing reads its clock through FrameLoop::clock so tests can script it.
@@ -49,6 +49,10 @@ extern float input_channels[INPUT_CHANNELS];
 
 extern dWorldID ode_world;
 extern dJointGroupID contact_group;
+
+// The RIPEMD-160 (40 hex digits) of the "zzzz.kzf" the game was built with; main sets it
+// before shell_main. Start-up accepts only a data folder holding that archive.
+extern const char* shell_data_digest;
 
 int shell_main(int argc, char** argv);
 void main_loop(FrameLoop* loop);

@@ -2,12 +2,14 @@
 #include <csignal>
 #include <cstdio>
 
+#include "fs/fs.h"
 #include "image/span.h"
 #include "platform/velk.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
 #include "util/util.h"
 
+const char* shell_data_digest = nullptr;
 dWorldID ode_world = nullptr;
 dJointGroupID contact_group = nullptr;
 
@@ -53,6 +55,11 @@ int shutdown() {
 int shell_main(int argc, char** argv) {
   install_signal_handlers();
   // Standard output is already binary on this system; video capture writes frames to it.
+  // A failed start must not look like success to a launcher: status 1, not 0.
+  if (!fs_startup_check(shell_data_digest)) {
+    velk_message_box("Problem starting Dorvane", "Can't find game data\n");
+    return 1;
+  }
   settings_clear_server_history(&settings);
   msg_clear();
   mmx_detect();
@@ -68,6 +75,7 @@ int shell_main(int argc, char** argv) {
     case OPTIONS_ERROR:
       return 1;
     case OPTIONS_OPEN_HOME:
+      fs_open_user_folder();
       return 0;
   }
   create_world();

@@ -8,7 +8,7 @@
 namespace {
 
 // A command-line error ends the run at once: status 1, its message, no shutdown (the
-// log never reaches its shutdown lines) and nothing written to the user folder.
+// log never reaches its shutdown lines) and no file written to the user folder.
 TEST(CommandLineE2E, ErrorsEndWithStatusOneAndWriteNothing) {
   struct Case {
     std::vector<std::string> args;
@@ -26,7 +26,9 @@ TEST(CommandLineE2E, ErrorsEndWithStatusOneAndWriteNothing) {
     ASSERT_TRUE(run.start(c.args));
     EXPECT_EQ(run.wait_exit(20.0), 1);
     EXPECT_NE(run.output().find(c.message), std::string::npos) << run.output();
-    EXPECT_TRUE(std::filesystem::is_empty(run.data_home));
+    // The data check has made the user folder; nothing may be written into it.
+    for (auto& entry : std::filesystem::recursive_directory_iterator(run.data_home))
+      EXPECT_FALSE(entry.is_regular_file()) << entry.path();
     EXPECT_FALSE(run.log_has("Deallocating bikes"));
   }
 }

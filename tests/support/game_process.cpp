@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -16,11 +15,25 @@ extern char** environ;
 
 namespace {
 int counter = 0;
-const std::regex& prefix_re() {
-  static const std::regex re(R"(^\[\d+:\d\d:\d\d\.\d\d\] )");
-  return re;
+bool digits(const std::string& s, size_t at, size_t n) {
+  for (size_t i = at; i < at + n; i++)
+    if (i >= s.size() || s[i] < '0' || s[i] > '9') return false;
+  return true;
 }
 }  // namespace
+
+bool log_strip_prefix(const std::string& line, std::string* entry) {
+  // "[" hours ":" mm ":" ss "." cc "] "
+  if (line.empty() || line[0] != '[') return false;
+  size_t i = 1;
+  while (i < line.size() && line[i] >= '0' && line[i] <= '9') i++;
+  if (i == 1 || line.compare(i, 1, ":") != 0 || !digits(line, i + 1, 2) || line.compare(i + 3, 1, ":") != 0 ||
+      !digits(line, i + 4, 2) || line.compare(i + 6, 1, ".") != 0 || !digits(line, i + 7, 2) ||
+      line.compare(i + 9, 2, "] ") != 0)
+    return false;
+  if (entry) *entry = line.substr(i + 11);
+  return true;
+}
 
 GameRun::GameRun() {
   dir = std::filesystem::temp_directory_path() /
@@ -40,10 +53,11 @@ bool GameRun::start(const std::vector<std::string>& args, const std::vector<std:
   std::vector<std::string> env_strings;
   for (char** e = environ; *e; e++) {
     std::string s = *e;
-    if (s.rfind("VELK_", 0) == 0 || s.rfind("XDG_DATA_HOME=", 0) == 0) continue;
+    if (s.rfind("VELK_", 0) == 0 || s.rfind("XDG_DATA_HOME=", 0) == 0 || s.rfind("QV_HOME=", 0) == 0)
+      continue;
     env_strings.push_back(s);
   }
-  env_strings.push_back("VELK_LOGFILE=" + log_path.string());
+  if (set_logfile) env_strings.push_back("VELK_LOGFILE=" + log_path.string());
   env_strings.push_back("XDG_DATA_HOME=" + data_home.string());
   env_strings.push_back("SDL_AUDIODRIVER=dummy");
   env_strings.push_back("DORVANE_NO_MESSAGE_BOX=1");
@@ -93,12 +107,20 @@ int GameRun::stop(int sig, double timeout) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool GameRun::running() {
+  if (pid <= 0) return false;
+  int status;
+  if (waitpid(pid, &status, WNOHANG) != pid) return true;
+  pid = -1;
+  return false;
+}
+
 std::vector<std::string> GameRun::log_entries() const {
   std::ifstream in(log_path);
   std::vector<std::string> out;
   for (std::string l; std::getline(in, l);) {
-    std::smatch m;
-    out.push_back(std::regex_search(l, m, prefix_re()) ? std::string(m.suffix()) : l);
+    std::string entry;
+    out.push_back(log_strip_prefix(l, &entry) ? entry : l);
   }
   return out;
 }
@@ -114,7 +136,7 @@ bool GameRun::all_entries_prefixed() const {
   bool any = false;
   for (std::string l; std::getline(in, l);) {
     if (l.empty()) continue;  // an error text's own line end leaves an empty line
-    if (!std::regex_search(l, prefix_re())) return false;
+    if (!log_strip_prefix(l, nullptr)) return false;
     any = true;
   }
   return any;

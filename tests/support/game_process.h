@@ -9,6 +9,10 @@
 
 #include <sys/types.h>
 
+// Splits a log line into its "[h:mm:ss.cc] " prefix and the entry; false when the line
+// has no such prefix.
+bool log_strip_prefix(const std::string& line, std::string* entry);
+
 struct GameRun {
   GameRun();
   ~GameRun();
@@ -20,11 +24,14 @@ struct GameRun {
   int stop(int sig, double timeout);
   int wait_exit(double timeout) { return stop(0, timeout); }
 
+  bool running();                                // not yet ended
   std::vector<std::string> log_entries() const;  // without their time prefixes
   bool log_has(const std::string& entry) const;
   bool all_entries_prefixed() const;
   std::string output() const;  // standard output and error
 
+  // Off: no VELK_LOGFILE, so the game names its own log in the user folder.
+  bool set_logfile = true;
   std::filesystem::path dir, log_path, data_home;
   pid_t pid = -1;
 };
