@@ -11,6 +11,7 @@ bool listed_depth(int bits) { return bits == 8 || bits == 15 || bits == 16 || bi
 VelkDisplayMode* mode_list = nullptr;
 bool modes_built = false;
 
+
 }  // namespace
 
 void velk_display_modes_build(const VelkSystemMode* desktop, const VelkSystemMode* modes, int count,
@@ -46,7 +47,10 @@ void velk_display_modes_build(const VelkSystemMode* desktop, const VelkSystemMod
 }
 
 const VelkDisplayMode* velk_display_modes() {
+  static const VelkDisplayMode no_modes[1] = {{0, 0, 0}};
   if (modes_built) return mode_list;
+  // The menus list the modes before the window exists, so this may be the first contact.
+  if (!host_video_open()) return no_modes;  // asked again once there is a display
   int count = host_display_mode_count();
   auto* system = new (std::nothrow) VelkSystemMode[count > 0 ? count : 1];
   auto* list = new (std::nothrow) VelkDisplayMode[count + 2];
@@ -69,7 +73,7 @@ const VelkDisplayMode* velk_display_modes() {
 
 int velk_desktop_size(int* width, int* height) {
   VelkSystemMode desktop;
-  if (host_desktop_mode(&desktop)) {
+  if (host_video_open() && host_desktop_mode(&desktop)) {
     *width = desktop.width;
     *height = desktop.height;
     return 1;

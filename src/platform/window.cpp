@@ -121,10 +121,7 @@ VelkWindow* velk_window_open(const char* title, int width, int height, unsigned 
     velk_log("%10s [%s]\n", "threaded:", threaded ? "on" : "off");
   }
   auto* win = new (std::nothrow) VelkWindow{};
-  if (!win) {
-    host_video_close();
-    return nullptr;
-  }
+  if (!win) return nullptr;
   // Timer resolution: the monotonic clock already counts milliseconds exactly.
   win->width = width;
   win->height = height;
@@ -135,7 +132,6 @@ VelkWindow* velk_window_open(const char* title, int width, int height, unsigned 
   if (!window_create(win, gl_request)) {
     window_destroy(win);
     delete win;
-    host_video_close();
     return nullptr;
   }
   return win;
@@ -151,7 +147,6 @@ void velk_window_close(VelkWindow* win) {
   }
   window_destroy(win);
   delete win;
-  host_video_close();
 }
 
 int velk_window_set_mode(VelkWindow* win, int width, int height, unsigned flags) {

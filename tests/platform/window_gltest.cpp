@@ -123,7 +123,8 @@ TEST_F(GlWindow, AsksForTheColourBitsOfItsDepth) {
   const Case cases[] = {{32, 24, 8, 8, 8}, {24, 24, 8, 8, 8}, {16, 16, 5, 6, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
-    ASSERT_NE(open(160, 120, c.flags), nullptr);
+    size_t mark = log_mark();
+    ASSERT_NE(open(160, 120, c.flags), nullptr) << log_since(mark);
     const VelkPixelRequest& r = win->gl->request;
     EXPECT_EQ(r.colour_bits, c.colour);
     EXPECT_EQ(r.red_bits, c.red);
@@ -144,7 +145,9 @@ TEST_F(GlWindow, SizeChangesReachTheNextFrame) {
 
   // From outside, as a user dragging the border.
   size_t mark = log_mark();
-  ASSERT_TRUE(gl_xdotool("search --name '^" + title + "$' windowsize 400 300"));
+  unsigned long id = host_window_system_id(velk_window_native_handle(win));
+  ASSERT_NE(id, 0u);
+  ASSERT_TRUE(gl_xdotool("windowsize " + std::to_string(id) + " 400 300"));
   EXPECT_TRUE(gl_wait_log(mark, "WM_SIZE message 400x300\n")) << log_since(mark);
   EXPECT_EQ(win->width, 400);
   EXPECT_EQ(win->height, 300);

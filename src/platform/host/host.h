@@ -4,8 +4,9 @@
 //
 // Contract for the window part:
 // - host_video_open connects to a real display (SDL_VIDEODRIVER, else x11, else wayland;
-//   never SDL's offscreen driver) and is counted: every successful open is matched by one
-//   host_video_close. host_error tells why the last failing call failed.
+//   never SDL's offscreen driver). The connection then stays for the rest of the run:
+//   taking SDL's video down and up again (the mode list is read before the window opens)
+//   can fail to reconnect. host_error tells why the last failing call failed.
 // - A HostWindow is created hidden; the platform layer shows and places it. With a pixel
 //   request it carries an OpenGL surface asked for exactly as the request says.
 // - host_window_poll hands out the window's pending messages one at a time, already
@@ -23,7 +24,6 @@ void host_yield();
 void host_message_box(const char* title, const char* text);
 
 bool host_video_open();
-void host_video_close();
 const char* host_error();
 
 bool host_desktop_mode(VelkSystemMode* mode);
@@ -43,6 +43,8 @@ void host_window_set_popup(HostWindow* win, bool popup);
 // Moves and sizes the window (client area) and keeps it below other windows' "on top".
 void host_window_place(HostWindow* win, int x, int y, int width, int height);
 void host_window_position(HostWindow* win, int* x, int* y);
+// The window system's own id of the window (the X11 window), 0 on other systems.
+unsigned long host_window_system_id(HostWindow* win);
 // Whether anything drawn can be seen: shown and not minimised. Reads the window
 // system's latest state first.
 bool host_window_drawable(HostWindow* win);

@@ -6,7 +6,7 @@
 
 namespace {
 
-int video_refs = 0;
+bool video_up = false;
 std::string video_error;
 Uint32 request_event = 0;
 
@@ -41,10 +41,7 @@ void to_system_mode(const SDL_DisplayMode& in, VelkSystemMode* out) {
 Uint32 host_request_event_type() { return request_event; }
 
 bool host_video_open() {
-  if (video_refs > 0) {
-    video_refs++;
-    return true;
-  }
+  if (video_up) return true;
   set_hints();
   video_error.clear();
   // Without a named driver only a real display will do: SDL would otherwise fall back
@@ -68,32 +65,28 @@ bool host_video_open() {
     request_event = SDL_RegisterEvents(1);
     if (request_event == Uint32(-1)) request_event = 0;
   }
-  video_refs = 1;
+  video_up = true;
   return true;
-}
-
-void host_video_close() {
-  if (video_refs > 0 && --video_refs == 0) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 const char* host_error() { return SDL_GetError(); }
 
 bool host_desktop_mode(VelkSystemMode* mode) {
   SDL_DisplayMode m;
-  if (video_refs == 0 || SDL_GetDesktopDisplayMode(0, &m) != 0) return false;
+  if (!video_up || SDL_GetDesktopDisplayMode(0, &m) != 0) return false;
   to_system_mode(m, mode);
   return true;
 }
 
 int host_display_mode_count() {
-  if (video_refs == 0) return 0;
+  if (!video_up) return 0;
   int n = SDL_GetNumDisplayModes(0);
   return n > 0 ? n : 0;
 }
 
 bool host_display_mode(int index, VelkSystemMode* mode) {
   SDL_DisplayMode m;
-  if (video_refs == 0 || SDL_GetDisplayMode(0, index, &m) != 0) return false;
+  if (!video_up || SDL_GetDisplayMode(0, index, &m) != 0) return false;
   to_system_mode(m, mode);
   return true;
 }

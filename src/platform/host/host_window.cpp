@@ -1,6 +1,8 @@
 #include "platform/host/host.h"
 #include "platform/host/host_sdl.h"
 
+#include <SDL_syswm.h>
+
 #include <new>
 
 void host_gl_set_attributes(const VelkPixelRequest& request);  // host_gl.cpp
@@ -55,6 +57,16 @@ void host_window_place(HostWindow* win, int x, int y, int width, int height) {
 }
 
 void host_window_position(HostWindow* win, int* x, int* y) { SDL_GetWindowPosition(win->sdl, x, y); }
+
+unsigned long host_window_system_id(HostWindow* win) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(win->sdl, &info)) return 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) return static_cast<unsigned long>(info.info.x11.window);
+#endif
+  return 0;
+}
 
 bool host_window_drawable(HostWindow* win) {
   SDL_PumpEvents();  // the shown and minimised flags follow the window system's messages
