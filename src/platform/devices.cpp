@@ -1,5 +1,5 @@
 #include "platform/velk.h"
 
-// Audio and the window register their closers here once they exist; until then a
-// fatal path has nothing to close.
-void velk_close_devices() {}
+// The fatal paths end the program right after this, so the window goes without ceremony
+// beyond its own log lines. Audio joins here once it exists.
+void velk_close_devices() { velk_gl_close(velk_gl_window()); }

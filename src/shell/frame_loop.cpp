@@ -1,7 +1,10 @@
 #include <cmath>
 #include <cstring>
 
+#include <GL/gl.h>
+
 #include "platform/velk.h"
+#include "shell/settings.h"
 #include "shell/shell.h"
 #include "util/util.h"
 
@@ -37,8 +40,32 @@ void fix_view(FrameLoop* loop) {
   if (!track_loaded()) loop->view_mode = VIEW_NO_TRACK;
 }
 
-void run_step(FrameLoop* loop, double /*t*/, bool /*last*/) {
+// Until the loading screen exists, a frame without a track shows the clear colour.
+void draw_frame(FrameLoop* loop) {
+  if (loop->view_mode == VIEW_NO_TRACK) glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// No event has a meaning yet: bindings, menus and the editor take them as they join.
+void dispatch_event(FrameLoop*, int /*code*/, int /*pressed*/) {}
+
+// A step sees the events stamped up to its own time; the step that reaches now takes
+// everything that is waiting.
+void take_events(FrameLoop* loop, double t, bool last) {
+  VelkWindow* win = loop->window;
+  if (!win) return;
+  int code, pressed;
+  if (last) {
+    while (velk_event_get(win, &code, &pressed)) dispatch_event(loop, code, pressed);
+    return;
+  }
+  double whole = std::floor(t);
+  int sec = static_cast<int>(whole), usec = static_cast<int>((t - whole) * 1e6);
+  while (velk_event_get_before(win, &code, &pressed, sec, usec)) dispatch_event(loop, code, pressed);
+}
+
+void run_step(FrameLoop* loop, double t, bool last) {
   std::memset(input_channels, 0, sizeof input_channels);
+  take_events(loop, t, last);
   if (loop->view_mode == VIEW_NO_TRACK) return;
 }
 
@@ -94,6 +121,19 @@ void main_loop(FrameLoop* loop) {
   for (;;) {
     if (quit_requested) return;
     fix_view(loop);
+
+    // No frame (hidden, minimised, switching modes): nothing is drawn, the rest goes on.
+    if (VelkFrame* frame = velk_gl_begin_frame(loop->window)) {
+      window_width = frame->width;
+      window_height = frame->height;
+      // In a window, the configuration remembers the last size it had.
+      if (video_mode_in_use == VIDEO_MODE_WINDOWED) {
+        settings.xres = window_width;
+        settings.yres = window_height;
+      }
+      draw_frame(loop);
+      if (!velk_gl_end_frame(loop->window)) return;
+    }
 
     double now;
     double dt = loop_frame_time(loop, &now);

@@ -6,12 +6,16 @@
 // - main_loop draws frames and runs as many steps of STEP as the elapsed time asks for
 //   (at most 0.125 s of simulation per frame) until quit_requested is set.
 // - The loop's timing reads its clock through FrameLoop::clock so tests can script it.
+// - Each frame draws into FrameLoop::window when it gives a frame; a frame that cannot be
+//   presented ends the loop. Without a window nothing is drawn and no event is read.
 // - ode_world and contact_group exist from start-up to shutdown; subsystems that add
 //   bodies and contacts read them.
 #pragma once
 #include <csignal>
 
 #include <ode/ode.h>
+
+struct VelkWindow;
 
 constexpr double STEP = 1.0 / 128;
 constexpr double MAX_FRAME_TIME = 0.125;
@@ -38,15 +42,20 @@ struct FrameLoop {
   double lock_fps = 0;
   int warp = 0;
   LoopClock clock = loop_real_clock();
+  VelkWindow* window = nullptr;
 };
 
 extern volatile std::sig_atomic_t quit_requested;
 extern int window_width, window_height;
+// The "Video Mode" entry the window was opened in; entry 1 is "Windowed".
+constexpr int VIDEO_MODE_WINDOWED = 1;
+extern int video_mode_in_use;
 extern int menu_changed;
 extern double min_frame_time, max_frame_time;
 extern int frame_time_histogram[8];
 extern float input_channels[INPUT_CHANNELS];
 
+extern VelkWindow* main_window;
 extern dWorldID ode_world;
 extern dJointGroupID contact_group;
 

@@ -2,6 +2,8 @@
 #include <csignal>
 #include <cstdio>
 
+#include <GL/gl.h>
+
 #include "fs/fs.h"
 #include "image/span.h"
 #include "platform/velk.h"
@@ -10,10 +12,15 @@
 #include "util/util.h"
 
 const char* shell_data_digest = nullptr;
+VelkWindow* main_window = nullptr;
+int video_mode_in_use = 0;
 dWorldID ode_world = nullptr;
 dJointGroupID contact_group = nullptr;
 
 namespace {
+
+constexpr int FIRST_FRAME_TRIES = 162;
+constexpr int FIRST_FRAME_WAIT_USEC = 62500;  // 1/16 s: about ten seconds in all
 
 extern "C" void on_quit_signal(int) { quit_requested = 1; }
 
@@ -32,7 +39,24 @@ void create_world() {
   contact_group = dJointGroupCreate(0);
 }
 
-int shutdown() {
+// Waits for the window to give its first frame and sets up the drawing state in it.
+// False when no frame came or the first one could not be presented.
+bool first_frame() {
+  VelkFrame* frame = nullptr;
+  for (int i = 0; i < FIRST_FRAME_TRIES && !frame; i++) {
+    frame = velk_gl_begin_frame(main_window);
+    if (!frame) velk_sleep(0, FIRST_FRAME_WAIT_USEC);
+  }
+  if (!frame) return false;
+  glClear(GL_COLOR_BUFFER_BIT);
+  glClearColor(0.196078f, 0.6f, 0.8f, 0);
+  glEnable(GL_CULL_FACE);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  return velk_gl_end_frame(main_window) != 0;
+}
+
+int shutdown(int status) {
   if (contact_group) dJointGroupDestroy(contact_group);
   contact_group = nullptr;
 
@@ -45,9 +69,12 @@ int shutdown() {
     dCloseODE();
   }
 
+  velk_gl_close(main_window);
+  main_window = nullptr;
+
   velk_log(nullptr);
   velk_sleep(1, 0);
-  return 0;
+  return status;
 }
 
 }  // namespace
@@ -78,11 +105,27 @@ int shell_main(int argc, char** argv) {
       fs_open_user_folder();
       return 0;
   }
+
+  // "Windowed" opens a window; every other entry is a fullscreen mode, "Default
+  // Fullscreen" (size 0 x 0) being the desktop's.
+  const bool windowed = settings.video_mode.index == VIDEO_MODE_WINDOWED;
+  const int xres = settings_window_side(settings.xres), yres = settings_window_side(settings.yres);
+  const unsigned depth = static_cast<unsigned>(settings_window_depth(command_line.depth));
+  main_window = windowed ? velk_gl_open("Dorvane", xres, yres, depth, 0, 16, 0, 0)
+                         : velk_gl_open("Dorvane", 0, 0, depth + VELK_OPEN_FULLSCREEN, 0, 16, 0, 0);
+  if (!main_window) return 1;  // the platform has logged why
+  video_mode_in_use = settings.video_mode.index;
+  // A start that never got to draw is a failed start, whatever the shutdown does.
+  if (!first_frame()) return shutdown(1);
+
   create_world();
 
   FrameLoop loop;
+  loop.window = main_window;
   loop.lock_fps = command_line.lock_fps;
   loop.warp = command_line.warp;
+  window_width = settings.xres;  // until the first frame tells the real size
+  window_height = settings.yres;
   main_loop(&loop);
-  return shutdown();
+  return shutdown(0);
 }

@@ -1,9 +1,21 @@
 // The host layer: the few calls the platform layer makes on the operating system
 // (POSIX here; SDL2 for the window, events, joysticks and audio). Nothing else includes
 // system headers of the window system.
+//
+// Contract for the window part:
+// - host_video_open connects to a real display (SDL_VIDEODRIVER, else x11, else wayland;
+//   never SDL's offscreen driver). The connection then stays for the rest of the run:
+//   taking SDL's video down and up again (the mode list is read before the window opens)
+//   can fail to reconnect. host_error tells why the last failing call failed.
+// - A HostWindow is created hidden; the platform layer shows and places it. With a pixel
+//   request it carries an OpenGL surface asked for exactly as the request says.
+// - host_window_poll hands out the window's pending messages one at a time, already
+//   reduced to HostEvent; the close button gives one HOST_EVENT_CLOSE.
 #pragma once
 #include <cstdint>
 #include <string>
+
+#include "platform/velk.h"
 
 // Milliseconds of a monotonic clock that starts near the system's start.
 int64_t host_time_ms();
@@ -20,3 +32,58 @@ std::string host_executable_folder();
 // Opens a folder in the desktop's file manager: xdg-open started without a shell,
 // waited for. 1 when it ran and exited with status 0.
 int host_open_in_shell(const char* folder);
+
+bool host_video_open();
+const char* host_error();
+
+bool host_desktop_mode(VelkSystemMode* mode);
+int host_display_mode_count();
+bool host_display_mode(int index, VelkSystemMode* mode);
+
+// popup: no frame (fullscreen); otherwise a framed, sizable window. Client size w x h.
+HostWindow* host_window_create(const char* title, int width, int height, bool popup,
+                               const VelkPixelRequest* gl);
+void host_window_destroy(HostWindow* win);
+// The window system's number of the pixel format the window got, 0 when it has none.
+int host_window_pixel_format(HostWindow* win);
+void host_window_show(HostWindow* win, bool visible);
+void host_window_raise(HostWindow* win);
+void host_window_minimize(HostWindow* win);
+void host_window_set_popup(HostWindow* win, bool popup);
+// Moves and sizes the window (client area) and keeps it below other windows' "on top".
+void host_window_place(HostWindow* win, int x, int y, int width, int height);
+void host_window_position(HostWindow* win, int* x, int* y);
+// The window system's own id of the window (the X11 window), 0 on other systems.
+unsigned long host_window_system_id(HostWindow* win);
+// Whether anything drawn can be seen: shown and not minimised. Reads the window
+// system's latest state first.
+bool host_window_drawable(HostWindow* win);
+// The drawable client-area size in pixels; false when the system reports none.
+bool host_window_drawable_size(HostWindow* win, int* width, int* height);
+// Switches the display to a mode of that size for this window (true when it took it),
+// and back to the desktop mode.
+bool host_display_change(HostWindow* win, int width, int height);
+void host_display_restore(HostWindow* win);
+
+enum HostEventType {
+  HOST_EVENT_SIZE,          // data1 x data2: the new client size
+  HOST_EVENT_FOCUS_GAINED,
+  HOST_EVENT_FOCUS_LOST,
+  HOST_EVENT_CLOSE,         // the user asked to close the window
+  HOST_EVENT_REQUEST,       // a host_window_post: data1 request, data2 its word
+};
+struct HostEvent {
+  HostEventType type;
+  int32_t data1, data2;
+};
+bool host_window_poll(HostWindow* win, HostEvent* event);
+// Queues a private request behind the messages already waiting (safe from any thread).
+void host_window_post(HostWindow* win, int32_t request, int32_t data);
+
+// Creates the context of the window's pixel format and makes it current in this thread.
+HostGlContext* host_gl_create_context(HostWindow* win);
+// Releases the context from this thread and deletes it.
+void host_gl_delete_context(HostGlContext* context);
+// Presents the back buffer; false when the window or the context is no longer current.
+bool host_gl_swap(HostWindow* win, HostGlContext* context);
+void* host_gl_proc_address(const char* name);

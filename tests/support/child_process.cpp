@@ -1,0 +1,69 @@
+#include "support/child_process.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/velk.h"
+
+extern char** environ;
+
+ChildProcess child_start(const std::vector<std::string>& argv, const std::vector<std::string>& set,
+                         const std::vector<std::string>& unset) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; e++) {
+    std::string entry = *e;
+    std::string name = entry.substr(0, entry.find('='));
+    bool drop = false;
+    for (const std::string& n : unset) drop = drop || n == name;
+    for (const std::string& s : set) drop = drop || s.substr(0, s.find('=')) == name;
+    if (!drop) env.push_back(entry);
+  }
+  env.insert(env.end(), set.begin(), set.end());
+
+  std::vector<char*> args, envp;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+
+  ChildProcess child;
+  if (posix_spawn(&child.pid, args[0], nullptr, nullptr, args.data(), envp.data()) != 0) child.pid = -1;
+  return child;
+}
+
+int child_wait(ChildProcess* child, double timeout_s) {
+  if (child->pid <= 0) return -1;
+  int status = 0;
+  for (double waited = 0; waited < timeout_s; waited += 0.02) {
+    pid_t r = waitpid(child->pid, &status, WNOHANG);
+    if (r == child->pid) {
+      child->pid = -1;
+      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    if (r < 0) return -1;
+    velk_sleep(0, 20000);
+  }
+  kill(child->pid, SIGKILL);
+  waitpid(child->pid, &status, 0);
+  child->pid = -1;
+  return -1;
+}
+
+void child_signal(const ChildProcess& child, int signal) {
+  if (child.pid > 0) kill(child.pid, signal);
+}
+
+std::string run_output(const std::string& command) {
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  pclose(p);
+  return out;
+}
