@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +13,7 @@
 extern char** environ;
 
 ChildProcess child_start(const std::vector<std::string>& argv, const std::vector<std::string>& set,
-                         const std::vector<std::string>& unset) {
+                         const std::vector<std::string>& unset, const std::string& output_path) {
   std::vector<std::string> env;
   for (char** e = environ; *e; e++) {
     std::string entry = *e;
@@ -30,8 +31,16 @@ ChildProcess child_start(const std::vector<std::string>& argv, const std::vector
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
 
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!output_path.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, output_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  }
   ChildProcess child;
-  if (posix_spawn(&child.pid, args[0], nullptr, nullptr, args.data(), envp.data()) != 0) child.pid = -1;
+  if (posix_spawn(&child.pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) child.pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
   return child;
 }
 

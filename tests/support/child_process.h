@@ -11,9 +11,10 @@ struct ChildProcess {
 };
 
 // Starts argv[0] with this process's environment, minus the names in unset, plus the
-// "NAME=value" entries of set. pid -1 when it cannot be started.
+// "NAME=value" entries of set. pid -1 when it cannot be started. With an output path,
+// standard output and error go to that file and standard input reads nothing.
 ChildProcess child_start(const std::vector<std::string>& argv, const std::vector<std::string>& set,
-                         const std::vector<std::string>& unset = {});
+                         const std::vector<std::string>& unset = {}, const std::string& output_path = "");
 // The exit status, or -1 when it was still running after timeout_s seconds (it is then
 // killed) or ended by a signal.
 int child_wait(ChildProcess* child, double timeout_s);

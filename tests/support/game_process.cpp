@@ -1,7 +1,5 @@
 #include "support/game_process.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,8 +8,6 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 int counter = 0;
@@ -45,42 +41,19 @@ GameRun::GameRun() {
 }
 
 GameRun::~GameRun() {
-  if (pid > 0) stop(SIGKILL, 5.0);
+  if (child.pid > 0) stop(SIGKILL, 5.0);
   if (!std::getenv("DORVANE_KEEP_E2E")) std::filesystem::remove_all(dir);
 }
 
 bool GameRun::start(const std::vector<std::string>& args, const std::vector<std::string>& extra_env) {
-  std::vector<std::string> env_strings;
-  for (char** e = environ; *e; e++) {
-    std::string s = *e;
-    if (s.rfind("VELK_", 0) == 0 || s.rfind("XDG_DATA_HOME=", 0) == 0 || s.rfind("QV_HOME=", 0) == 0)
-      continue;
-    env_strings.push_back(s);
-  }
-  if (set_logfile) env_strings.push_back("VELK_LOGFILE=" + log_path.string());
-  env_strings.push_back("XDG_DATA_HOME=" + data_home.string());
-  env_strings.push_back("SDL_AUDIODRIVER=dummy");
-  env_strings.push_back("DORVANE_NO_MESSAGE_BOX=1");
-  for (auto& e : extra_env) env_strings.push_back(e);
-
-  std::vector<std::string> argv_strings{DORVANE_GAME_PATH};
-  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-  std::vector<char*> argv, envp;
-  for (auto& s : argv_strings) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  for (auto& s : env_strings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  std::string out = (dir / "output.txt").string();
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) pid = -1;
-  return rc == 0;
+  std::vector<std::string> set{"XDG_DATA_HOME=" + data_home.string(), "SDL_AUDIODRIVER=dummy",
+                               "DORVANE_NO_MESSAGE_BOX=1"};
+  if (set_logfile) set.push_back("VELK_LOGFILE=" + log_path.string());
+  set.insert(set.end(), extra_env.begin(), extra_env.end());
+  std::vector<std::string> argv{DORVANE_GAME_PATH};
+  argv.insert(argv.end(), args.begin(), args.end());
+  child = child_start(argv, set, {"VELK_LOGFILE", "VELK_OPTIONS", "QV_HOME"}, (dir / "output.txt").string());
+  return child.pid > 0;
 }
 
 void GameRun::wait_seconds(double s) {
@@ -88,30 +61,15 @@ void GameRun::wait_seconds(double s) {
 }
 
 int GameRun::stop(int sig, double timeout) {
-  if (pid <= 0) return -1;
-  if (sig) kill(pid, sig);
-  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
-  int status = 0;
-  for (;;) {
-    pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) break;
-    if (std::chrono::steady_clock::now() > until) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      pid = -1;
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  pid = -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (sig) child_signal(child, sig);
+  return child_wait(&child, timeout);
 }
 
 bool GameRun::running() {
-  if (pid <= 0) return false;
+  if (child.pid <= 0) return false;
   int status;
-  if (waitpid(pid, &status, WNOHANG) != pid) return true;
-  pid = -1;
+  if (waitpid(child.pid, &status, WNOHANG) != child.pid) return true;
+  child.pid = -1;
   return false;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include <sys/types.h>
+#include "support/child_process.h"
 
 // Splits a log line into its "[h:mm:ss.cc] " prefix and the entry; false when the line
 // has no such prefix.
@@ -33,5 +33,5 @@ struct GameRun {
   // Off: no VELK_LOGFILE, so the game names its own log in the user folder.
   bool set_logfile = true;
   std::filesystem::path dir, log_path, data_home;
-  pid_t pid = -1;
+  ChildProcess child;
 };
