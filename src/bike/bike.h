@@ -122,6 +122,8 @@ struct BikeSpec {
 extern const BikeSpec* const bikespec_table[BIKESPEC_COUNT + 1];
 
 int bikespec_count();
+// The models' names in table order (the "Bike" choice's options); *count gets their number.
+const char* const* bike_model_names(int* count);
 // Record i of the table in menu order; null outside 0..count-1.
 const BikeSpec* bikespec_at(int index);
 const BikeSpec* bikespec_find(const char* name);

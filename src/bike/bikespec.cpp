@@ -1,4 +1,5 @@
 // Model look-up, the fallback for unknown names, and the setup-menu display values.
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -62,3 +63,13 @@ int bikespec_usable_gear(const BikeSpec* spec, int gear) {
 
 const char* bike_model_name(const Bike* bike) { return bike->spec.name; }
 const char* bike_engine_class(const Bike* bike) { return bike->spec.engine_class; }
+
+const char* const* bike_model_names(int* count) {
+  static const auto names = [] {
+    std::array<const char*, BIKESPEC_COUNT> n{};
+    for (int i = 0; i < BIKESPEC_COUNT; i++) n[i] = bikespec_table[i]->name;
+    return n;
+  }();
+  *count = BIKESPEC_COUNT;
+  return names.data();
+}

@@ -1,4 +1,5 @@
 // The settings table: every setting once, as data, and the records built from it.
+#include "bike/bike.h"
 #include "shell/settings.h"
 
 #include <cstring>
@@ -192,8 +193,10 @@ constexpr Table make_table() {
   add(choice("reflections", "Enable Reflections", G, NO_YES, 1, member<&Settings::reflections>));
   add(choice("lens_flare", "Enable Lens Flares", G, NO_YES, 1, member<&Settings::lens_flare>));
 
-  // The bike model names come with the bike model table.
-  add(runtime_choice("bike", "Bike", P, member<&Settings::bike>, "450sxf(2011)"));
+  // The options are the bike model table's names, in its order.
+  SettingDef bike = runtime_choice("bike", "Bike", P, member<&Settings::bike>, "450sxf(2011)");
+  bike.options_of = bike_model_names;
+  add(bike);
   add(runtime_choice("bike_texture", "Bike Graphics", P, member<&Settings::bike_texture>));
   add(runtime_choice("wheel_texture", "Wheel Graphics", P, member<&Settings::wheel_texture>));
   add(runtime_choice("rider_texture", "Riding Gear", P, member<&Settings::rider_texture>));
@@ -309,6 +312,11 @@ void settings_reset(Settings* s) {
         c->options = d.options;
         c->count = d.option_count;
         c->index = d.default_index;
+        if (d.options_of) {
+          c->options = d.options_of(&c->count);
+          for (int i = 0; i < c->count; i++)
+            if (d.default_text && std::strcmp(c->options[i], d.default_text) == 0) c->index = i;
+        }
         break;
       }
       case SETTING_SLIDER: {

@@ -106,6 +106,8 @@ struct SettingDef {
   const char* const* options;
   int option_count;
   int default_index;
+  // A list that another module owns (the bike models): its options and count.
+  const char* const* (*options_of)(int* count);
   // Slider.
   double minimum, maximum, step, default_value;
   // Text: the maximum length; default_text is the initial text.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "bike/bike.h"
 #include "shell/settings.h"
 
 namespace {
@@ -26,7 +27,9 @@ TEST(SettingsTable, EveryRowBuildsItsRecord) {
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(setting_slider(&s, d), nullptr);
         EXPECT_STREQ(c->label, d.label);
-        EXPECT_EQ(c->count, d.option_count);
+        if (!d.options_of) {
+          EXPECT_EQ(c->count, d.option_count);
+        }
         if (c->count > 0) {
           EXPECT_LT(c->index, c->count);
         }
@@ -64,6 +67,13 @@ TEST(SettingsTable, EveryRowBuildsItsRecord) {
 }
 
 // A sample of rows against the published tables, one per kind of range and default.
+TEST(SettingsTable, BikeChoiceListsTheModelTableWithItsDefault) {
+  Settings s;
+  ASSERT_EQ(s.bike.count, bikespec_count());
+  for (int i = 0; i < s.bike.count; i++) EXPECT_STREQ(s.bike.options[i], bikespec_at(i)->name);
+  EXPECT_STREQ(s.bike.options[s.bike.index], "450sxf(2011)");
+}
+
 TEST(SettingsTable, RowsHoldTheirRangesAndDefaults) {
   struct SliderRow {
     const char* key;
