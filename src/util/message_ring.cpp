@@ -1,6 +1,8 @@
 #include "platform/velk.h"
 #include "util/util.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 MessageRing message_ring;
@@ -16,6 +18,15 @@ int msg_print(const char* text) {
   if (message_ring.fresh < MESSAGE_MAX_FRESH) message_ring.fresh++;
   message_ring.show_until = frame_clock + 2.0;
   return message_ring.fresh;
+}
+
+int msg_printf(const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return msg_print(text);
 }
 
 void msg_clear() { std::memset(&message_ring, 0, sizeof message_ring); }

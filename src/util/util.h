@@ -57,6 +57,8 @@ extern MessageRing message_ring;
 extern double frame_clock;
 
 int msg_print(const char* text);
+// msg_print of a printf-style text (cut at 1023 characters).
+int msg_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void msg_clear();
 // Once per frame: past show_until, one fresh line less and the next one 5 s later.
 void msg_expire();
