@@ -10,6 +10,12 @@
 //   temporary file renamed into place). 1 on success.
 // - mkdata_default_pack fills the data set the game ships; mkdata_write_pack writes it
 //   into a folder: its plain files and "zzzz.kzf" made from its archive members.
+// - Tracks: a TrackDesign is a closed path of straights and arcs laid on a rolling height
+//   field, with its features (jumps, whoops, rollers) along the path, berms in every turn,
+//   a level start area, start gates across it and checkpoints on the centre line.
+//   mkdata_track appends the track folder's files (named "<folder>/<file>") to a list;
+//   mkdata_track_path gives its centre line (one point a foot) for the generator and the
+//   tests. mkdata_rabbithill is the built-in track.
 // - mkdata_write_digest_source writes a C++ source defining dorvane_data_digest, the
 //   RIPEMD-160 (40 hex digits) of the first MiB of the given archive.
 #pragma once
@@ -30,6 +36,47 @@ struct DataPack {
 std::string mkdata_gzip(std::string_view data);
 std::string mkdata_kzf(const std::vector<DataFile>& members);
 int mkdata_write_file(const std::string& path, std::string_view bytes);
+
+enum TrackFeatureKind { FEATURE_ROLLERS, FEATURE_TABLETOP, FEATURE_DOUBLE, FEATURE_WHOOPS };
+
+// A piece of the path: a straight (turn 0) or an arc of `turn` radians (+: heading angle grows).
+struct TrackPiece {
+  float length;
+  float turn;
+};
+
+struct TrackFeature {
+  TrackFeatureKind kind;
+  float start;   // arc length of its first foot
+  float height;  // of each bump or face
+  float length;  // of each bump (rollers, whoops) or of the flat top or gap (tabletop, double)
+  int count;     // bumps of rollers and whoops
+};
+
+struct TrackDesign {
+  std::string folder, display_name;
+  int size_exponent;
+  float spacing;
+  float start_x, start_z, start_heading;  // heading angle: direction (cos, sin) in (x, z)
+  std::vector<TrackPiece> pieces;         // must close the loop
+  float half_width;
+  float pad_half_width;                   // the start area
+  float pad_start, pad_end, funnel_end;   // arc lengths: pad [start, end], narrowing until funnel_end
+  float gate_line;                        // arc length of the start gates
+  int gate_count;
+  float gate_spacing;
+  std::vector<float> checkpoints;         // arc lengths; [0] is the finish line
+  std::vector<TrackFeature> features;
+  float hill_height;                      // of the rolling ground around the track
+  uint32_t seed;
+};
+
+struct TrackPoint {
+  float x, z, heading, s, curvature;
+};
+std::vector<TrackPoint> mkdata_track_path(const TrackDesign& design);
+void mkdata_track(const TrackDesign& design, std::vector<DataFile>* files);
+TrackDesign mkdata_rabbithill();
 
 void mkdata_default_pack(DataPack* pack);
 int mkdata_write_pack(const DataPack& pack, const std::string& folder);
