@@ -61,7 +61,9 @@ TEST(InputNames, EveryBuiltInRowResolvesAndNamesItsKey) {
   }
   // Without system names a key is named by its first row: "Space", not the blank.
   for (const Row& r : BUILT_IN) {
-    if (r.name[0] != ' ') EXPECT_STREQ(velk_name_from_code(nullptr, 0x1000 + r.scan), r.name);
+    if (r.name[0] != ' ') {
+      EXPECT_STREQ(velk_name_from_code(nullptr, 0x1000 + r.scan), r.name);
+    }
   }
 }
 

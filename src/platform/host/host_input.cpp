@@ -3,6 +3,8 @@
 #include "platform/host/host.h"
 #include "platform/host/host_sdl.h"
 
+#include <SDL_syswm.h>
+
 #include <array>
 
 namespace {
@@ -181,9 +183,24 @@ const char* host_key_name(int scan) {
 void host_pointer_position(HostWindow* win, int* x, int* y) {
   *x = *y = 0;
   if (!win || !win->sdl) return;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  // SDL keeps the global position from the last motion it saw; the X server knows it now,
+  // relative to the window, also outside it.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(win->sdl, &info) && info.subsystem == SDL_SYSWM_X11) {
+    Window root, child;
+    int root_x, root_y, win_x, win_y;
+    unsigned mask;
+    if (XQueryPointer(info.info.x11.display, info.info.x11.window, &root, &child, &root_x, &root_y, &win_x, &win_y,
+                      &mask)) {
+      *x = win_x;
+      *y = win_y;
+    }
+    return;
+  }
+#endif
   int gx, gy, wx, wy;
-  // The global state asks the window system now; the window's own state would wait for
-  // the next pump.
   SDL_GetGlobalMouseState(&gx, &gy);
   SDL_GetWindowPosition(win->sdl, &wx, &wy);
   *x = gx - wx;
