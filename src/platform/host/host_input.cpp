@@ -135,10 +135,17 @@ int host_input_translate(HostInputState* state, const SDL_Event& e, int sec, int
       Uint16 mod = e.key.keysym.mod;
       state->mod = mod;
       SDL_Scancode key = e.key.keysym.scancode;
-      if (is_alt_key(key) || alt_held(mod)) break;
       int scan = host_scan_code(key);
+      if (scan < 0 || is_alt_key(key)) break;
       bool down = e.type == SDL_KEYDOWN;
-      if (scan >= 0) out[n++] = input(VELK_CODE_KEY + scan, down, sec, usec);
+      Uint8& byte = state->down[key / 8];
+      const Uint8 bit = Uint8(1u << (key % 8));
+      // A key held when Alt goes down is still let go: otherwise it would stay pressed
+      // for the game (switching windows with Alt+Tab releases every key with Alt held).
+      bool was_down = byte & bit;
+      if (alt_held(mod) && (down || !was_down)) break;
+      byte = down ? (byte | bit) : (byte & ~bit);
+      out[n++] = input(VELK_CODE_KEY + scan, down, sec, usec);
       int ch = down ? control_character(key, mod) : -1;
       if (ch >= 0) out[n++] = input(ch, 1, sec, usec);
       break;

@@ -3,9 +3,10 @@
 #include <SDL.h>
 
 // What the keyboard translation remembers between events: the modifiers as of the last
-// key event (text events carry none).
+// key event (text events carry none), and which keys it reported pressed.
 struct HostInputState {
   Uint16 mod;
+  Uint8 down[SDL_NUM_SCANCODES / 8];
 };
 
 // One SDL event gives at most this many input events (a text event's characters).
@@ -21,7 +22,8 @@ struct HostWindow {
 
 // The game's input events for one SDL event received at (sec, usec), in order, into out;
 // returns how many. Keys pressed while Alt is held (without Ctrl or AltGr) and the Alt
-// keys themselves give none; characters above 0xff are dropped.
+// keys themselves give none (a key reported pressed is still reported released);
+// characters above 0xff are dropped.
 int host_input_translate(HostInputState* state, const SDL_Event& event, int sec, int usec,
                          HostEvent out[HOST_INPUT_MAX]);
 // The scan code of an SDL key, -1 for keys the game has no number for.

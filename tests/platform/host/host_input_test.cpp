@@ -139,6 +139,18 @@ TEST_F(HostInput, AltAndAltKeysGiveNothingButAltGrTypes) {
   EXPECT_EQ(feed(text("{[")), (Ins{{'{', 1}, {'[', 1}}));
 }
 
+TEST_F(HostInput, KeyHeldWhenAltGoesDownIsStillReleased) {
+  EXPECT_EQ(feed(down(SDL_SCANCODE_UP)), (Ins{{0x1148, 1}}));
+  EXPECT_EQ(feed(down(SDL_SCANCODE_LALT, KMOD_LALT)), Ins{});
+  EXPECT_EQ(feed(key(SDL_KEYDOWN, SDL_SCANCODE_UP, KMOD_LALT, 1)), Ins{}) << "a repeat with Alt is a system key";
+  EXPECT_EQ(feed(up(SDL_SCANCODE_UP, KMOD_LALT)), (Ins{{0x1148, 0}}));
+  EXPECT_EQ(feed(up(SDL_SCANCODE_UP, KMOD_LALT)), Ins{}) << "released once";
+  // Pressed with Alt, released after it: the release alone arrives, as on Windows.
+  EXPECT_EQ(feed(down(SDL_SCANCODE_W, KMOD_LALT)), Ins{});
+  EXPECT_EQ(feed(up(SDL_SCANCODE_LALT)), Ins{});
+  EXPECT_EQ(feed(up(SDL_SCANCODE_W)), (Ins{{0x1011, 0}}));
+}
+
 TEST_F(HostInput, TextKeepsLatinOneAndDropsHigherCharacters) {
   struct Case {
     const char* utf8;
