@@ -18,7 +18,8 @@
 //   a level start area, start gates across it and checkpoints on the centre line.
 //   mkdata_track appends the track folder's files (named "<folder>/<file>") to a list;
 //   mkdata_track_path gives its centre line (one point a foot) for the generator and the
-//   tests. mkdata_rabbithill is the built-in track.
+//   tests. mkdata_rabbithill is the built-in track; mkdata_shared_textures the pictures
+//   every track's files name besides its own.
 // - mkdata_write_digest_source writes a C++ source defining dorvane_data_digest, the
 //   RIPEMD-160 (40 hex digits) of the first MiB of the given archive.
 #pragma once
@@ -86,6 +87,8 @@ struct TrackPoint {
 std::vector<TrackPoint> mkdata_track_path(const TrackDesign& design);
 void mkdata_track(const TrackDesign& design, std::vector<DataFile>* files);
 TrackDesign mkdata_rabbithill();
+// The pictures all tracks share: "roost.png", the sky box "sky-*.ppm", the flare pictures.
+void mkdata_shared_textures(std::vector<DataFile>* files);
 
 void mkdata_default_pack(DataPack* pack);
 int mkdata_write_pack(const DataPack& pack, const std::string& folder);

@@ -19,11 +19,16 @@ std::string mkdata_track_lighting_text(const TrackLight& light) {
                 "sun_color [%.3f %.3f %.3f]\n"
                 "ambient [%.3f %.3f %.3f]\n"
                 "global_ambient [0.2 0.2 0.2]\n"
-                "fog [0.74 0.81 0.9] 0.0005\n",
+                "fog [0.74 0.81 0.9] 0.0005\n"
+                "flare_element [0 1] [1 0.95 0.8] 0.12 @flare-glow.png\n"
+                "flare_element [0 0.4] [0.6 0.7 1] 0.04 @flare-ring.png\n"
+                "flare_element [0.02 -0.35] [1 0.8 0.6] 0.025 @flare-glow.png\n"
+                "flare_vector [%.4f %.4f %.4f]\n",
                 static_cast<double>(light.sun[0]), static_cast<double>(light.sun[1]), static_cast<double>(light.sun[2]),
                 static_cast<double>(light.sun_color[0]), static_cast<double>(light.sun_color[1]),
                 static_cast<double>(light.sun_color[2]), static_cast<double>(light.ambient[0]),
-                static_cast<double>(light.ambient[1]), static_cast<double>(light.ambient[2]));
+                static_cast<double>(light.ambient[1]), static_cast<double>(light.ambient[2]),
+                static_cast<double>(light.sun[0]), static_cast<double>(light.sun[1]), static_cast<double>(light.sun[2]));
   return text;
 }
 

@@ -51,7 +51,7 @@ float feature_height(const TrackFeature& f, float t) {
       return 0;
     }
     case FEATURE_DOUBLE: {
-      const float up = h * 2.2f, lip = 3, back = h * 1.2f, gap = f.length, land_up = h * 1.2f, land = h * 4.5f;
+      const float up = h * 2.2f, lip = 3, back = h * 1.6f, gap = f.length, land_up = h * 1.6f, land = h * 4.5f;
       const float landing = h + 0.5f;
       float x = t;
       if (x < up) return h * face(x / up);
@@ -67,8 +67,9 @@ float feature_height(const TrackFeature& f, float t) {
   return 0;
 }
 
-// Deterministic smooth noise in [-1, 1].
-float lattice(int32_t i, int32_t j, uint32_t seed) {
+}  // namespace
+
+float mkdata_lattice(int32_t i, int32_t j, uint32_t seed) {
   uint32_t v = static_cast<uint32_t>(i) * 0x8da6b343u ^ static_cast<uint32_t>(j) * 0xd8163841u ^ seed * 0xcb1ab31fu;
   v ^= v >> 13;
   v *= 0x5bd1e995u;
@@ -76,14 +77,12 @@ float lattice(int32_t i, int32_t j, uint32_t seed) {
   return static_cast<float>(v & 0xffff) / 32767.5f - 1.0f;
 }
 
-}  // namespace
-
 float mkdata_value_noise(float x, float z, uint32_t seed) {
   const float fx = std::floor(x), fz = std::floor(z);
   const int32_t i = static_cast<int32_t>(fx), j = static_cast<int32_t>(fz);
   const float u = smoothstep(x - fx), v = smoothstep(z - fz);
-  const float a = lattice(i, j, seed), b = lattice(i + 1, j, seed);
-  const float c = lattice(i, j + 1, seed), d = lattice(i + 1, j + 1, seed);
+  const float a = mkdata_lattice(i, j, seed), b = mkdata_lattice(i + 1, j, seed);
+  const float c = mkdata_lattice(i, j + 1, seed), d = mkdata_lattice(i + 1, j + 1, seed);
   return (a + (b - a) * u) * (1 - v) + (c + (d - c) * u) * v;
 }
 
@@ -323,6 +322,7 @@ void mkdata_track(const TrackDesign& design, std::vector<DataFile>* files) {
   files->push_back({dir + "terrain.hf.gz", mkdata_gzip(hf)});
   const std::vector<uint8_t> tiles = mkdata_track_tiles(field);
   files->push_back({dir + "tilemap.gz", mkdata_gzip(std::string(tiles.begin(), tiles.end()))});
+  mkdata_track_textures(design.folder, tiles, (w - 1) / 2, files);
   files->push_back({dir + "shadingx2.ppm.gz", mkdata_gzip(shading_ppm(field, design.spacing, light))});
   files->push_back({dir + "desc", design.display_name + "\n"});
   files->push_back({dir + "lighting", mkdata_track_lighting_text(light)});
