@@ -19,7 +19,8 @@ int get(VelkWindow* win, int* code, int* pressed, int* sec, int* usec, const int
   if (!win) return 0;
   velk_window_pump(win);
   if (take(win, code, pressed, sec, usec, limit)) return 1;
-  // Polled input devices add their button changes here once they exist.
+  // Nothing waiting: the polled devices may have button changes (with their own stamps).
+  velk_devices_poll(win->devices);
   return take(win, code, pressed, sec, usec, limit);
 }
 

@@ -96,6 +96,7 @@ struct VelkPixelRequest {
 
 struct HostWindow;
 struct HostGlContext;
+struct VelkDevice;
 
 struct VelkGlData {
   VelkPixelRequest request;
@@ -120,6 +121,8 @@ struct VelkWindow {
   std::atomic<int> flags;
   int active;  // the window has the keyboard focus
   VelkGlData* gl;
+  VelkDevice* devices;      // newest first
+  const char** axis_names;  // null-ended; null until input is set up
 };
 
 VelkWindow* velk_gl_open(const char* title, int width, int height, unsigned flags, int alpha_bits,
@@ -180,3 +183,95 @@ void velk_queue_insert(VelkEventQueue* queue, int32_t code, int pressed, int sec
 void velk_queue_push_now(VelkEventQueue* queue, int32_t code, int pressed);
 int velk_queue_pop(VelkEventQueue* queue, int* code, int* pressed, int* sec, int* usec);
 int velk_queue_pop_before(VelkEventQueue* queue, int* code, int* pressed, int sec, int usec);
+
+// ---------------------------------------------------------------------------------------
+// Input: codes, names, aliases, devices and axes.
+//
+// Contract:
+// - Codes: 0..255 typed characters (press only); 0x1000 + scan code (0..0x1ff, bit 8 the
+//   extended-key bit) physical keys; 0x2000..0x2002 the left, middle and right mouse
+//   button; 0xdead the close request (press only); device id + index a device button.
+// - Names are interned (velk_intern): the stored copy lives for the run, so names can be
+//   kept and compared by pointer. Look-ups fail with 0 / null and no message.
+// - velk_key_names_build fills the system key-name table from the host's names; window
+//   opening calls it (the host knows the keyboard only once its video is up), and the
+//   first look-up builds it when nothing has.
+// - Aliases are one process-wide list; the first alias of a name wins.
+// - Devices belong to their window (velk_devices_close at window closing). Every device
+//   operation runs on the thread that reads events; button changes enter the window's
+//   ring under its queue mutex.
+// - An axis handle opens its device on the first handle and closes it with the last;
+//   velk_axis_close accepts null. A handle must not outlive its window.
+
+constexpr int32_t VELK_CODE_KEY = 0x1000;
+constexpr int32_t VELK_CODE_MOUSE_LEFT = 0x2000;
+constexpr int32_t VELK_CODE_MOUSE_MIDDLE = 0x2001;
+constexpr int32_t VELK_CODE_MOUSE_RIGHT = 0x2002;
+constexpr int VELK_SCAN_CODES = 0x200;
+
+// The six operations of a device kind, in this order.
+struct VelkDeviceOps {
+  int (*enable_buttons)(VelkDevice* device);  // the result becomes the poll flag
+  int (*open)(VelkDevice* device);            // non-zero on success
+  void (*close)(VelkDevice* device);
+  int32_t (*read_axis)(VelkDevice* device, int axis);
+  void (*poll)(VelkDevice* device);  // feeds button changes into the window's ring
+  void (*destroy)(VelkDevice* device);
+};
+
+// Device kinds derive their own record from this one; destroy frees it.
+struct VelkDevice {
+  VelkDevice* next;
+  VelkWindow* window;
+  const char* name;  // interned; no blanks, no dots, unique on the window's list
+  int32_t id;        // high 16 bits 0x0001..0x7fff, low 16 bits 0
+  int32_t open_count;
+  int32_t poll;
+  int32_t button_count, axis_count;
+  const VelkDeviceOps* ops;
+};
+
+struct VelkAxis {
+  VelkDevice* device;
+  int index;
+};
+
+const char* velk_intern(const char* text);
+int velk_name_compare(const char* a, const char* b);
+
+// Fills the 512 system key names from name_of(scan code) (null or "" where the system
+// has none). Null name_of uses the host's names.
+void velk_key_names_build(const char* (*name_of)(int scan));
+int velk_key_from_name(int* code, const char* name);
+int velk_code_from_name(VelkWindow* win, int* code, const char* name);
+const char* velk_name_from_code(VelkWindow* win, int code);
+const char* velk_button_name(const VelkDevice* device, int code);
+
+int velk_alias_add(const char* name, const char* value);
+const char* velk_alias_lookup(const char* name);
+
+int32_t velk_device_make_id(VelkWindow* win, const char* name);
+void velk_device_add(VelkWindow* win, VelkDevice* device);
+// The device of exactly that name on the window's list, or null.
+VelkDevice* velk_device_find(VelkWindow* win, const char* name);
+void velk_devices_poll(VelkDevice* first);
+void velk_devices_close(VelkWindow* win);
+void cursor_device_add(VelkWindow* win);
+
+VelkAxis* velk_axis_open(VelkWindow* win, const char* name);
+int velk_axis_read(const VelkAxis* axis);
+void velk_axis_close(VelkAxis* axis);
+const char* const* velk_axis_names(VelkWindow* win);
+
+// The system's joysticks (and, with "dinputsticksonly" no, one keyboard and one mouse)
+// as devices of the window; their absolute axes' names are appended to axis_names (a
+// GrowArray of const char*, may be null). 1 when the roll call was made.
+struct GrowArray;
+int dinput_roll_call(VelkWindow* win, GrowArray* axis_names);
+// The device name for a system instance name: blanks and dots removed, then "#2", "#3"
+// ... appended until no device on the window's list has it. Interned.
+const char* dinput_device_name(VelkWindow* win, const char* instance_name);
+// Sets up a newly created window's input: key names, roll call, the "cursor" device, the
+// axis-name list and the cursor button aliases. Window closing undoes it.
+void velk_input_open(VelkWindow* win);
+void velk_input_close(VelkWindow* win);

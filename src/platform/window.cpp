@@ -95,6 +95,7 @@ int window_create(VelkWindow* win, const VelkPixelRequest* gl_request) {
 }
 
 void window_destroy(VelkWindow* win) {
+  velk_input_close(win);
   if (!win->native) return;
   velk_log("Destroying window\n");
   if (win->flags & VELK_WINDOW_FULLSCREEN) host_display_restore(win->native);
@@ -134,6 +135,7 @@ VelkWindow* velk_window_open(const char* title, int width, int height, unsigned 
     delete win;
     return nullptr;
   }
+  velk_input_open(win);
   return win;
 }
 
@@ -188,5 +190,10 @@ void velk_window_proc(VelkWindow* win, const HostEvent& event) {
     case HOST_EVENT_REQUEST:
       on_request(win, event.data1, uint32_t(event.data2));
       break;
+    case HOST_EVENT_INPUT: {
+      std::lock_guard lock(win->queue_mutex);
+      velk_queue_insert(&win->queue, event.data1, event.data2, event.sec, event.usec);
+      break;
+    }
   }
 }

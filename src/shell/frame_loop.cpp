@@ -15,6 +15,7 @@ int menu_changed = 0;
 double min_frame_time = 1.0, max_frame_time = 0;
 int frame_time_histogram[8];
 float input_channels[INPUT_CHANNELS];
+int cursor_x = 0, cursor_y = 0;
 
 namespace {
 
@@ -45,33 +46,41 @@ void draw_frame(FrameLoop* loop) {
   if (loop->view_mode == VIEW_NO_TRACK) glClear(GL_COLOR_BUFFER_BIT);
 }
 
-// No event has a meaning yet: bindings, menus and the editor take them as they join.
-void dispatch_event(FrameLoop*, int /*code*/, int /*pressed*/) {}
-
-// A step sees the events stamped up to its own time; the step that reaches now takes
-// everything that is waiting.
-void take_events(FrameLoop* loop, double t, bool last) {
-  VelkWindow* win = loop->window;
-  if (!win) return;
-  int code, pressed;
-  if (last) {
-    while (velk_event_get(win, &code, &pressed)) dispatch_event(loop, code, pressed);
-    return;
-  }
-  double whole = std::floor(t);
-  int sec = static_cast<int>(whole), usec = static_cast<int>((t - whole) * 1e6);
-  while (velk_event_get_before(win, &code, &pressed, sec, usec)) dispatch_event(loop, code, pressed);
-}
-
 void run_step(FrameLoop* loop, double t, bool last) {
   std::memset(input_channels, 0, sizeof input_channels);
-  take_events(loop, t, last);
+  loop_take_events(loop, t, last, loop_dispatch_event);
   if (loop->view_mode == VIEW_NO_TRACK) return;
 }
 
 }  // namespace
 
 LoopClock loop_real_clock() { return LoopClock{real_now, real_sleep, nullptr}; }
+
+// In the order the game will test them: menu change, channel bindings, the menu click,
+// a binding being captured, Esc and the menus, chat, the editor's keys, pause, single
+// steps, the view key, demo seeking, the followed bike, screenshots. None has joined yet;
+// the close request (0xdead) is an event like any other here.
+void loop_dispatch_event(FrameLoop*, int /*code*/, int /*pressed*/) {}
+
+// A step sees the events stamped up to its own time; the step that reaches now takes
+// everything that is waiting.
+void loop_take_events(FrameLoop* loop, double t, bool last, LoopDispatch dispatch) {
+  VelkWindow* win = loop->window;
+  if (!win) return;
+  int code, pressed;
+  if (last) {
+    while (velk_event_get(win, &code, &pressed)) dispatch(loop, code, pressed);
+    return;
+  }
+  double whole = std::floor(t);
+  int sec = static_cast<int>(whole), usec = static_cast<int>((t - whole) * 1e6);
+  while (velk_event_get_before(win, &code, &pressed, sec, usec)) dispatch(loop, code, pressed);
+}
+
+void loop_read_pointer(FrameLoop* loop) {
+  cursor_x = velk_axis_read(loop->cursor_axis_x);
+  cursor_y = velk_axis_read(loop->cursor_axis_y);
+}
 
 double loop_frame_time(FrameLoop* loop, double* now_out) {
   double now = now_of(loop);
@@ -135,11 +144,17 @@ void main_loop(FrameLoop* loop) {
       if (!velk_gl_end_frame(loop->window)) return;
     }
 
+    // Events are stamped when they are received: take in what waits before the frame's
+    // time is measured, so it does not all look as late as the first step's pump.
+    velk_window_pump(loop->window);
     double now;
     double dt = loop_frame_time(loop, &now);
     loop->target_time += dt;
     frame_clock += dt;
     loop->last_time = now;
+
+    loop_read_pointer(loop);
+    // The menus follow the pointer here once they exist.
 
     menu_changed = 0;
     loop_run_steps(loop, now, run_step);

@@ -8,6 +8,8 @@
 // - The loop's timing reads its clock through FrameLoop::clock so tests can script it.
 // - Each frame draws into FrameLoop::window when it gives a frame; a frame that cannot be
 //   presented ends the loop. Without a window nothing is drawn and no event is read.
+// - Input is read per step: each step takes the events stamped up to its own wall-clock
+//   time. The pointer is read once per frame.
 // - ode_world and contact_group exist from start-up to shutdown; subsystems that add
 //   bodies and contacts read them.
 #pragma once
@@ -16,6 +18,7 @@
 #include <ode/ode.h>
 
 struct VelkWindow;
+struct VelkAxis;
 
 constexpr double STEP = 1.0 / 128;
 constexpr double MAX_FRAME_TIME = 0.125;
@@ -43,6 +46,9 @@ struct FrameLoop {
   int warp = 0;
   LoopClock clock = loop_real_clock();
   VelkWindow* window = nullptr;
+  // The pointer's axes ("cursor-x", "cursor-y"), opened by start-up; null reads as 0.
+  VelkAxis* cursor_axis_x = nullptr;
+  VelkAxis* cursor_axis_y = nullptr;
 };
 
 extern volatile std::sig_atomic_t quit_requested;
@@ -54,6 +60,8 @@ extern int menu_changed;
 extern double min_frame_time, max_frame_time;
 extern int frame_time_histogram[8];
 extern float input_channels[INPUT_CHANNELS];
+// The pointer in the window's client area, read once per frame.
+extern int cursor_x, cursor_y;
 
 extern VelkWindow* main_window;
 extern dWorldID ode_world;
@@ -72,3 +80,11 @@ double loop_frame_time(FrameLoop* loop, double* now);
 // Runs the fixed steps that bring sim_time up to target_time; step gets each step's
 // wall-clock time and whether it is the step that reaches now. Returns the step count.
 int loop_run_steps(FrameLoop* loop, double now, void (*step)(FrameLoop*, double t, bool last));
+typedef void (*LoopDispatch)(FrameLoop* loop, int code, int pressed);
+// Takes the window's events for the step at wall-clock time t (every waiting one in the
+// last step) and hands each to dispatch, oldest first.
+void loop_take_events(FrameLoop* loop, double t, bool last, LoopDispatch dispatch);
+// What one event does in the game (the step's own dispatch).
+void loop_dispatch_event(FrameLoop* loop, int code, int pressed);
+// Reads the pointer's axes into cursor_x and cursor_y.
+void loop_read_pointer(FrameLoop* loop);

@@ -19,6 +19,9 @@ dJointGroupID contact_group = nullptr;
 
 namespace {
 
+VelkAxis* cursor_axis_x = nullptr;
+VelkAxis* cursor_axis_y = nullptr;
+
 constexpr int FIRST_FRAME_TRIES = 162;
 constexpr int FIRST_FRAME_WAIT_USEC = 62500;  // 1/16 s: about ten seconds in all
 
@@ -69,6 +72,10 @@ int shutdown(int status) {
     dCloseODE();
   }
 
+  velk_axis_close(cursor_axis_x);
+  velk_axis_close(cursor_axis_y);
+  cursor_axis_x = cursor_axis_y = nullptr;
+
   velk_gl_close(main_window);
   main_window = nullptr;
 
@@ -118,10 +125,15 @@ int shell_main(int argc, char** argv) {
   // A start that never got to draw is a failed start, whatever the shutdown does.
   if (!first_frame()) return shutdown(1);
 
+  cursor_axis_x = velk_axis_open(main_window, "cursor-x");
+  cursor_axis_y = velk_axis_open(main_window, "cursor-y");
+
   create_world();
 
   FrameLoop loop;
   loop.window = main_window;
+  loop.cursor_axis_x = cursor_axis_x;
+  loop.cursor_axis_y = cursor_axis_y;
   loop.lock_fps = command_line.lock_fps;
   loop.warp = command_line.warp;
   window_width = settings.xres;  // until the first frame tells the real size

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/velk.h"
 #include "shell/shell.h"
 
 namespace {
@@ -107,6 +108,71 @@ TEST_F(FrameLoopTest, HistogramBuckets) {
   }
   for (int k = 0; k < 8; k++) EXPECT_EQ(frame_time_histogram[k], expected[k]) << "bucket " << k;
   EXPECT_DOUBLE_EQ(min_frame_time, STEP);
+}
+
+// Input within one frame: the steps see each event at their own time.
+struct HeldKey {
+  static inline int held;
+  static inline std::vector<int> held_in_step;  // 1 when the key was down at the step's end
+  static inline std::vector<int> events_in_step;
+  static void dispatch(FrameLoop*, int code, int pressed) {
+    if (code == 0x1039) held = pressed;
+    events_in_step.back()++;
+  }
+  static void step(FrameLoop* loop, double t, bool last) {
+    events_in_step.push_back(0);
+    loop_take_events(loop, t, last, dispatch);
+    held_in_step.push_back(held);
+  }
+};
+
+TEST_F(FrameLoopTest, KeyPressedAndReleasedInOneFrameIsSeenByTheStepsBetween) {
+  VelkWindow win{};
+  loop.window = &win;
+  HeldKey::held = 0;
+  HeldKey::held_in_step.clear();
+  HeldKey::events_in_step.clear();
+  // The frame runs from 1000.000 to 1000.0625: eight steps, at 7.8125 ms apart.
+  velk_queue_insert(&win.queue, 0x1039, 1, 1000, 10000);
+  velk_queue_insert(&win.queue, 0x1039, 0, 1000, 30000);
+  velk_queue_insert(&win.queue, 97, 1, 1000, 70000);  // after the frame's time: the last step takes it
+
+  clock.t += 0.0625;
+  double now;
+  loop.target_time += loop_frame_time(&loop, &now);
+  EXPECT_EQ(loop_run_steps(&loop, now, HeldKey::step), 8);
+  // Steps at 15.6 and 23.4 ms lie between the press (10 ms) and the release (30 ms).
+  EXPECT_EQ(HeldKey::held_in_step, (std::vector<int>{0, 1, 1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(HeldKey::events_in_step, (std::vector<int>{0, 1, 0, 1, 0, 0, 0, 1}));
+  EXPECT_EQ(win.queue.count, 0);
+}
+
+// A device whose two axes read fixed values.
+int32_t fixed_read(VelkDevice*, int axis) { return axis == 0 ? 17 : -23; }
+int one(VelkDevice*) { return 1; }
+void nothing(VelkDevice*) {}
+constexpr VelkDeviceOps FIXED_OPS = {one, one, nothing, fixed_read, nothing, nothing};
+
+TEST_F(FrameLoopTest, PointerIsReadFromItsAxesAndZeroWithout) {
+  cursor_x = cursor_y = 99;
+  loop_read_pointer(&loop);
+  EXPECT_EQ(cursor_x, 0);
+  EXPECT_EQ(cursor_y, 0);
+
+  VelkWindow win{};
+  VelkDevice pointer{};
+  pointer.name = velk_intern("pointer");
+  pointer.axis_count = 2;
+  pointer.ops = &FIXED_OPS;
+  velk_device_add(&win, &pointer);
+  loop.cursor_axis_x = velk_axis_open(&win, "pointer.axis[0]");
+  loop.cursor_axis_y = velk_axis_open(&win, "pointer.axis[1]");
+  loop_read_pointer(&loop);
+  EXPECT_EQ(cursor_x, 17);
+  EXPECT_EQ(cursor_y, -23);
+  velk_axis_close(loop.cursor_axis_x);
+  velk_axis_close(loop.cursor_axis_y);
+  win.devices = nullptr;
 }
 
 }  // namespace

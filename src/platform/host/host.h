@@ -71,10 +71,12 @@ enum HostEventType {
   HOST_EVENT_FOCUS_LOST,
   HOST_EVENT_CLOSE,         // the user asked to close the window
   HOST_EVENT_REQUEST,       // a host_window_post: data1 request, data2 its word
+  HOST_EVENT_INPUT,         // data1 an input code, data2 1 pressed / 0 released
 };
 struct HostEvent {
   HostEventType type;
   int32_t data1, data2;
+  int32_t sec, usec;  // input: when it was received, on velk_time's clock
 };
 bool host_window_poll(HostWindow* win, HostEvent* event);
 // Queues a private request behind the messages already waiting (safe from any thread).
@@ -87,3 +89,31 @@ void host_gl_delete_context(HostGlContext* context);
 // Presents the back buffer; false when the window or the context is no longer current.
 bool host_gl_swap(HostWindow* win, HostGlContext* context);
 void* host_gl_proc_address(const char* name);
+
+// Input. Scan codes are the PC keyboard's set-1 numbers the game's key codes are made of
+// (bit 8 the extended-key bit); the host's own key numbering is mapped onto them.
+// The name the system gives the key in the current keyboard layout; "" when it has none
+// (always before the video is up). Points at a buffer the next call may reuse.
+const char* host_key_name(int scan);
+// The pointer relative to the top-left corner of the window's client area, y down.
+void host_pointer_position(HostWindow* win, int* x, int* y);
+// All keyboards as one: 0x80 for each key held, indexed by (scan & 0x7f) | 0x80 when
+// the key is extended.
+void host_keyboard_state(uint8_t keys[256]);
+// All mice as one: the motion and wheel turns since the last call, and 0x80 for each of
+// the left, right and middle buttons held.
+void host_mouse_state(int* dx, int* dy, int* wheel, uint8_t buttons[3]);
+
+// Joysticks. host_joysticks_start brings up the system's joystick support once (false,
+// see host_error, when it cannot); their state changes only on host_joysticks_update.
+struct HostJoystick;
+bool host_joysticks_start();
+int host_joystick_count();
+const char* host_joystick_product(int index);  // "" when unknown
+HostJoystick* host_joystick_open(int index);   // null, see host_error, when it cannot
+int host_joystick_axis_count(HostJoystick* stick);    // negative on failure
+int host_joystick_button_count(HostJoystick* stick);  // negative on failure
+void host_joysticks_update();
+int host_joystick_axis(HostJoystick* stick, int axis);  // -32768 .. 32767
+bool host_joystick_button(HostJoystick* stick, int button);
+void host_joystick_close(HostJoystick* stick);

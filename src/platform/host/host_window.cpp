@@ -23,6 +23,7 @@ HostWindow* host_window_create(const char* title, int width, int height, bool po
     return nullptr;
   }
   win->id = SDL_GetWindowID(win->sdl);
+  SDL_StartTextInput();  // characters come as text events
   return win;
 }
 
@@ -79,28 +80,68 @@ bool host_window_drawable_size(HostWindow* win, int* width, int* height) {
   return *width > 0 && *height > 0;
 }
 
+namespace {
+
+// The window an input event went to; 0 when SDL knew of no focus.
+bool input_for(const HostWindow* win, const SDL_Event& e) {
+  Uint32 id;
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      id = e.key.windowID;
+      break;
+    case SDL_TEXTINPUT:
+      id = e.text.windowID;
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      id = e.button.windowID;
+      break;
+    default:
+      return false;
+  }
+  return id == win->id || id == 0;
+}
+
+}  // namespace
+
 bool host_window_poll(HostWindow* win, HostEvent* event) {
+  if (win->pending_next < win->pending_count) {
+    *event = win->pending[win->pending_next++];
+    return true;
+  }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    if (input_for(win, e)) {
+      // Stamped on reception: SDL's own stamps are the time of the same pump.
+      int64_t ms = host_time_ms();
+      int n = host_input_translate(&win->input, e, int(ms / 1000), int(ms % 1000) * 1000, win->pending);
+      if (n == 0) continue;
+      win->pending_count = n;
+      win->pending_next = 1;
+      *event = win->pending[0];
+      return true;
+    }
+    if (e.type == SDL_MOUSEWHEEL) host_mouse_wheel_add(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
     if (e.type == SDL_WINDOWEVENT && e.window.windowID == win->id) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          *event = {HOST_EVENT_SIZE, e.window.data1, e.window.data2};
+          *event = {HOST_EVENT_SIZE, e.window.data1, e.window.data2, 0, 0};
           return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-          *event = {HOST_EVENT_FOCUS_GAINED, 0, 0};
+          *event = {HOST_EVENT_FOCUS_GAINED, 0, 0, 0, 0};
           return true;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          *event = {HOST_EVENT_FOCUS_LOST, 0, 0};
+          *event = {HOST_EVENT_FOCUS_LOST, 0, 0, 0, 0};
           return true;
         case SDL_WINDOWEVENT_CLOSE:
-          *event = {HOST_EVENT_CLOSE, 0, 0};
+          *event = {HOST_EVENT_CLOSE, 0, 0, 0, 0};
           return true;
         default:
           break;
       }
     } else if (e.type == host_request_event_type() && e.type != 0 && e.user.windowID == win->id) {
-      *event = {HOST_EVENT_REQUEST, e.user.code, static_cast<int32_t>(reinterpret_cast<intptr_t>(e.user.data1))};
+      *event = {HOST_EVENT_REQUEST, e.user.code, static_cast<int32_t>(reinterpret_cast<intptr_t>(e.user.data1)), 0, 0};
       return true;
     }
     // SDL_QUIT follows the close event of the last window: the close was reported already.
