@@ -14,6 +14,7 @@
 //   bodies and contacts read them.
 #pragma once
 #include <csignal>
+#include <cstdint>
 
 #include <ode/ode.h>
 
@@ -71,7 +72,17 @@ extern dJointGroupID contact_group;
 // before shell_main. Start-up accepts only a data folder holding that archive.
 extern const char* shell_data_digest;
 
+// The textures start-up loads for the HUD and the loading screen (0 when missing).
+struct HudTextures {
+  uint32_t tach, shifter, pitboard, title;
+};
+extern HudTextures hud_textures;
+
 int shell_main(int argc, char** argv);
+// Start-up's first frame on main_window: waits for it, probes OpenGL (applying the
+// graphics settings to the capabilities), builds the shaders, sets the drawing state and
+// loads the HUD textures. False when no frame came or it could not be presented.
+bool shell_first_frame();
 void main_loop(FrameLoop* loop);
 
 // The frame timing: measures the frame (histogram, caps, sleeps) and returns dt; the

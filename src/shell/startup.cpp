@@ -5,10 +5,12 @@
 #include <GL/gl.h>
 
 #include "fs/fs.h"
+#include "gl/gl.h"
 #include "image/span.h"
 #include "platform/velk.h"
 #include "shell/settings.h"
 #include "shell/shell.h"
+#include "texture/texture.h"
 #include "util/util.h"
 
 const char* shell_data_digest = nullptr;
@@ -16,6 +18,7 @@ VelkWindow* main_window = nullptr;
 int video_mode_in_use = 0;
 dWorldID ode_world = nullptr;
 dJointGroupID contact_group = nullptr;
+HudTextures hud_textures;
 
 namespace {
 
@@ -42,22 +45,45 @@ void create_world() {
   contact_group = dJointGroupCreate(0);
 }
 
-// Waits for the window to give its first frame and sets up the drawing state in it.
-// False when no frame came or the first one could not be presented.
-bool first_frame() {
+// What the driver offers, less what the settings turn off; the shader set when wanted.
+void probe_gl() {
+  glcaps_probe();
+  velk_log("GL_VENDOR: %s\n", gl_caps.vendor);
+  velk_log("GL_RENDERER: %s\n", gl_caps.renderer);
+  velk_log("GL_VERSION: %s\n", gl_caps.version);
+  velk_log("GL_EXTENSIONS: %s\n", gl_caps.extensions);
+  // gl_caps_offered keeps the driver's own answer for the graphics menu.
+  if (settings.ground_mipmaps.index == 0) gl_caps.generate_mipmap = 0;
+  const bool shaders = settings.use_shader.index != 0 && gl_caps.fragment_shader;
+  // A failed build leaves the fixed pipeline to draw everything.
+  if (!shaders || !shader_init()) gl_caps.vertex_shader = gl_caps.fragment_shader = 0;
+}
+
+}  // namespace
+
+bool shell_first_frame() {
   VelkFrame* frame = nullptr;
   for (int i = 0; i < FIRST_FRAME_TRIES && !frame; i++) {
     frame = velk_gl_begin_frame(main_window);
     if (!frame) velk_sleep(0, FIRST_FRAME_WAIT_USEC);
   }
   if (!frame) return false;
+  probe_gl();
   glClear(GL_COLOR_BUFFER_BIT);
   glClearColor(0.196078f, 0.6f, 0.8f, 0);
   glEnable(GL_CULL_FACE);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (command_line.fugly) glShadeModel(GL_FLAT);
+  // Loaded before the first track: generation 0, never purged; '!' keeps full resolution.
+  hud_textures.tach = tex_load("!@tach.png");
+  hud_textures.shifter = tex_load("!@shifter.png");
+  hud_textures.pitboard = tex_load("!@pitboard.png");
+  hud_textures.title = tex_load("!@title.ppm");
   return velk_gl_end_frame(main_window) != 0;
 }
+
+namespace {
 
 int shutdown(int status) {
   if (contact_group) dJointGroupDestroy(contact_group);
@@ -123,7 +149,7 @@ int shell_main(int argc, char** argv) {
   if (!main_window) return 1;  // the platform has logged why
   video_mode_in_use = settings.video_mode.index;
   // A start that never got to draw is a failed start, whatever the shutdown does.
-  if (!first_frame()) return shutdown(1);
+  if (!shell_first_frame()) return shutdown(1);
 
   cursor_axis_x = velk_axis_open(main_window, "cursor-x");
   cursor_axis_y = velk_axis_open(main_window, "cursor-y");

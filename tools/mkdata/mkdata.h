@@ -13,6 +13,9 @@
 // - Image writers, rows top to bottom: mkdata_wimg gives W6 for 3 channels and W7 for 4;
 //   mkdata_ppm / mkdata_pgm binary P6 / P5 with maximum 255; mkdata_png 8-bit RGB (3) or
 //   RGBA (4) through the game's PNG encoder (empty on failure).
+// - HUD pictures, side x side (a power of two), RGBA rows top to bottom (the title RGB):
+//   mkdata_hud_pictures adds "tach.png", "shifter.png", "pitboard.png" and "title.ppm"
+//   (gzipped) to the pack's plain files.
 // - Tracks: a TrackDesign is a closed path of straights and arcs laid on a rolling height
 //   field, with its features (jumps, whoops, rollers) along the path, berms in every turn,
 //   a level start area, start gates across it and checkpoints on the centre line.
@@ -46,6 +49,12 @@ std::string mkdata_wimg(int width, int height, int channels, const uint8_t* pixe
 std::string mkdata_ppm(int width, int height, const uint8_t* rgb);
 std::string mkdata_pgm(int width, int height, const uint8_t* grey);
 std::string mkdata_png(int width, int height, int channels, const uint8_t* pixels);
+
+std::vector<uint8_t> mkdata_draw_tach(int side);
+std::vector<uint8_t> mkdata_draw_shifter(int side);
+std::vector<uint8_t> mkdata_draw_pitboard(int side);
+std::vector<uint8_t> mkdata_draw_title(int side);
+void mkdata_hud_pictures(DataPack* pack);
 
 enum TrackFeatureKind { FEATURE_ROLLERS, FEATURE_TABLETOP, FEATURE_DOUBLE, FEATURE_WHOOPS };
 
