@@ -13,13 +13,18 @@
 // - Image writers, rows top to bottom: mkdata_wimg gives W6 for 3 channels and W7 for 4;
 //   mkdata_ppm / mkdata_pgm binary P6 / P5 with maximum 255; mkdata_png 8-bit RGB (3) or
 //   RGBA (4) through the game's PNG encoder (empty on failure).
+// - mkdata_shape writes a ".shp" text of the spheres; mkdata_add_shapes adds the shared
+//   bike-part, wheel, rider and start-gate shapes to the archive.
 // - mkdata_write_digest_source writes a C++ source defining dorvane_data_digest, the
 //   RIPEMD-160 (40 hex digits) of the first MiB of the given archive.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "collide/collide.h"
 
 struct DataFile {
   std::string name;
@@ -39,6 +44,9 @@ std::string mkdata_wimg(int width, int height, int channels, const uint8_t* pixe
 std::string mkdata_ppm(int width, int height, const uint8_t* rgb);
 std::string mkdata_pgm(int width, int height, const uint8_t* grey);
 std::string mkdata_png(int width, int height, int channels, const uint8_t* pixels);
+
+std::string mkdata_shape(std::span<const ShapeSphere> spheres);
+void mkdata_add_shapes(DataPack* pack);
 
 void mkdata_default_pack(DataPack* pack);
 int mkdata_write_pack(const DataPack& pack, const std::string& folder);

@@ -7,6 +7,7 @@
 void mkdata_default_pack(DataPack* pack) {
   // "zzzz.kzf" identifies the data folder; it carries the data set's version.
   pack->archive.push_back({"data-version.txt", "Dorvane built-in data 1\n"});
+  mkdata_add_shapes(pack);
 }
 
 int mkdata_write_pack(const DataPack& pack, const std::string& folder) {
