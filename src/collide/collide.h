@@ -1,5 +1,5 @@
 // Collisions of the bike parts, the rider and the placed objects: sphere-set shapes read
-// from ".shp" files and cached for the run, and the ground height under a point.
+// from ".shp" files and cached for the run.
 //
 // Contract:
 // - shape_load returns the run's read-only master for exactly this file name (compared
@@ -13,8 +13,6 @@
 //   caller frees it; the fuzzer uses it); null when malformed.
 // - shape_instance_create copies a master into a new block owned by the caller (release
 //   it with std::free); its spheres and name point into the copy, its master to the master.
-// - contact_ground_height is the height of the terrain's triangles under (x, z), read
-//   from the height grid itself; outside the grid the edge heights continue.
 // - Main thread only.
 #pragma once
 #include <cstdint>
