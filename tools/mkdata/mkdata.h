@@ -23,13 +23,18 @@
 //   mkdata_track_path gives its centre line (one point a foot) for the generator and the
 //   tests. mkdata_rabbithill is the built-in track; mkdata_shared_textures the pictures
 //   every track's files name besides its own.
+// - mkdata_shape writes a ".shp" text of the spheres; mkdata_add_shapes adds the shared
+//   bike-part, wheel, rider and start-gate shapes to the archive.
 // - mkdata_write_digest_source writes a C++ source defining dorvane_data_digest, the
 //   RIPEMD-160 (40 hex digits) of the first MiB of the given archive.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "collide/collide.h"
 
 struct DataFile {
   std::string name;
@@ -98,6 +103,8 @@ void mkdata_track(const TrackDesign& design, std::vector<DataFile>* files);
 TrackDesign mkdata_rabbithill();
 // The pictures all tracks share: "roost.png", the sky box "sky-*.ppm", the flare pictures.
 void mkdata_shared_textures(std::vector<DataFile>* files);
+std::string mkdata_shape(std::span<const ShapeSphere> spheres);
+void mkdata_add_shapes(DataPack* pack);
 
 void mkdata_default_pack(DataPack* pack);
 int mkdata_write_pack(const DataPack& pack, const std::string& folder);

@@ -10,6 +10,7 @@ void mkdata_default_pack(DataPack* pack) {
   mkdata_hud_pictures(pack);
   mkdata_shared_textures(&pack->files);
   mkdata_track(mkdata_rabbithill(), &pack->files);
+  mkdata_add_shapes(pack);
 }
 
 int mkdata_write_pack(const DataPack& pack, const std::string& folder) {
