@@ -13,9 +13,14 @@
 //   caller frees it; the fuzzer uses it); null when malformed.
 // - shape_instance_create copies a master into a new block owned by the caller (release
 //   it with std::free); its spheres and name point into the copy, its master to the master.
+// - contact_ground_height reads the terrain's height grid directly: the triangle of the
+//   cell under (x, z), split along the diagonal the cell's parity picks; outside the grid
+//   the edge heights continue. It equals terrain_height wherever both are defined.
 // - Main thread only.
 #pragma once
 #include <cstdint>
+
+struct Terrain;
 
 // One sphere of a shape. A master holds the centre in its body's coordinates; the contact
 // code overwrites an instance's centres with world positions.
@@ -46,3 +51,5 @@ Shape* shape_read(File* file, const char* name);
 Shape* shape_instance_create(const char* file_name);
 const char* shape_name(const Shape* shape);
 float shape_bound_radius(const Shape* shape);
+
+float contact_ground_height(const Terrain* terrain, float x, float z);
