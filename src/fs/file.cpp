@@ -330,6 +330,18 @@ int fs_read(File* file, void* buffer, int n) {
   return stored + got;
 }
 
+size_t fs_read_zero_filled(File* file, uint8_t* bytes, size_t n) {
+  size_t got = 0;
+  while (got < n) {
+    const size_t block = n - got < (1u << 20) ? n - got : (1u << 20);
+    const int r = fs_read(file, bytes + got, static_cast<int>(block));
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+  }
+  std::memset(bytes + got, 0, n - got);
+  return got;
+}
+
 int fs_seek(File* file, int32_t position) {
   if (file->gzip || position < 0 || position >= file->limit) return 0;
   if (fseeko(file->stream, static_cast<off_t>(file->base) + position, SEEK_SET) != 0) return 0;

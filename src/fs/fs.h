@@ -20,6 +20,7 @@
 //   and whenever a literal of the format does not match.
 // - Main thread only.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 struct File;
@@ -33,6 +34,8 @@ int fs_close(File* file);
 int fs_getc(File* file);
 char* fs_gets(File* file, char* buffer, int n);
 int fs_read(File* file, void* buffer, int n);
+// Reads n bytes (any size); what the file lacks is zero. Returns the bytes really read.
+size_t fs_read_zero_filled(File* file, uint8_t* bytes, size_t n);
 int fs_seek(File* file, int32_t position);
 int fs_scanf(File* file, const char* format, ...) __attribute__((format(scanf, 2, 3)));
 

@@ -11,7 +11,6 @@ inline bool img_side_ok(int side) { return side >= 1 && side <= IMG_MAX_SIDE; }
 // reads one decimal number. False when there is none.
 bool img_read_header_number(File* file, int* value);
 // Reads n bytes; whatever the file does not hold is zero. Returns the bytes read.
-size_t img_read_zero_filled(File* file, uint8_t* bytes, size_t n);
 // A text sample: a decimal number after any comment lines. After the first missing sample
 // (-1) every later one is missing too; *ended says so.
 int img_read_text_sample(File* file, bool* ended);

@@ -13,18 +13,6 @@ bool img_read_header_number(File* file, int* value) {
   return fs_scanf(file, "%d", value) == 1;
 }
 
-size_t img_read_zero_filled(File* file, uint8_t* bytes, size_t n) {
-  size_t got = 0;
-  while (got < n) {
-    const size_t block = n - got < (1u << 20) ? n - got : (1u << 20);
-    const int r = fs_read(file, bytes + got, static_cast<int>(block));
-    if (r <= 0) break;
-    got += static_cast<size_t>(r);
-  }
-  std::memset(bytes + got, 0, n - got);
-  return got;
-}
-
 int img_read_text_sample(File* file, bool* ended) {
   int value;
   // The first sample that is not there ends the data, so a large header over a short
@@ -52,7 +40,7 @@ bool read_netpbm_header(File* file, NetpbmHeader* h) {
 void read_netpbm_samples(File* file, bool binary, int maximum, uint8_t* out, size_t n) {
   if (binary) {
     fs_getc(file);
-    img_read_zero_filled(file, out, n);
+    fs_read_zero_filled(file, out, n);
     if (maximum != 255)
       for (size_t i = 0; i < n; i++) out[i] = img_scale_sample(out[i], maximum);
     return;

@@ -40,7 +40,7 @@ int img_read_wimg(const char* magic, File* file, MipImage** pixels, int* width, 
   const int decoded = stored < bytes_per_pixel ? stored : bytes_per_pixel;
   const size_t level0 = row_bytes * static_cast<size_t>(h);
   for (int y = 0; y < h; y++) {
-    const size_t complete = img_read_zero_filled(file, deltas, stored_row) / static_cast<size_t>(stored);
+    const size_t complete = fs_read_zero_filled(file, deltas, stored_row) / static_cast<size_t>(stored);
     uint8_t* row = image + static_cast<size_t>(y) * row_bytes;
     const uint8_t* above = y > 0 ? row - row_bytes : nullptr;
     if (complete < static_cast<size_t>(w)) {

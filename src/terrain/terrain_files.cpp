@@ -25,19 +25,6 @@ T* alloc_zeroed(size_t count) {
   return p;
 }
 
-// Reads n bytes; what the file lacks is zero. The number of bytes read.
-size_t read_zero_filled(File* file, uint8_t* bytes, size_t n) {
-  size_t got = 0;
-  while (got < n) {
-    const size_t block = n - got < (1u << 20) ? n - got : (1u << 20);
-    const int r = fs_read(file, bytes + got, static_cast<int>(block));
-    if (r <= 0) break;
-    got += static_cast<size_t>(r);
-  }
-  std::memset(bytes + got, 0, n - got);
-  return got;
-}
-
 bool header_ok(int n, float spacing, float low, float high) {
   return n >= TERRAIN_MIN_EXPONENT && n <= TERRAIN_MAX_EXPONENT && std::isfinite(spacing) && spacing > 0 &&
          std::isfinite(low) && std::isfinite(high) && high >= low &&
@@ -81,7 +68,7 @@ bool load_heights(Terrain* t, const char* folder) {
   // 16-bit samples, little-endian, in grid order.
   uint8_t* raw = alloc_zeroed<uint8_t>(2 * samples);
   if (marker == ':') {
-    if (read_zero_filled(hf, raw, 2 * samples) < 2 * samples)
+    if (fs_read_zero_filled(hf, raw, 2 * samples) < 2 * samples)
       msg_printf("Warning: height data of '%.900s/terrain.hf' is short; the rest is 0", folder);
   } else {
     const std::string png = std::string(folder) + "/terrain.png";
@@ -174,7 +161,7 @@ bool load_tile_map(Terrain* t, const char* folder) {
   const int s = terrain_tiles_per_side(t);
   const size_t cells = static_cast<size_t>(s) * static_cast<size_t>(s);
   t->tile_map = alloc_zeroed<uint8_t>(cells);
-  if (read_zero_filled(file, t->tile_map, cells) < cells)
+  if (fs_read_zero_filled(file, t->tile_map, cells) < cells)
     msg_printf("Warning: '%.900s/tilemap' is short; the rest is tile 0", folder);
   fs_close(file);
   for (size_t k = 0; k < cells; k++)

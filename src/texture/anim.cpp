@@ -48,19 +48,19 @@ bool read_image(File* file, int j, AnimImage* image) {
     return true;
   }
   if (std::strcmp(token, "PNG") != 0) {
-    tex_message("Error reading .seq frame %d", j);
+    msg_printf("Error reading .seq frame %d", j);
     return false;
   }
   char line[1024];
   if (!fs_gets(file, line, sizeof line)) {
-    tex_message("EOF while reading .seq");
+    msg_printf("EOF while reading .seq");
     return false;
   }
   const char* path = trim(line);
   char* info = nullptr;
   if (!img_read_png(path, &image->pixels, &image->width, &image->height, &image->bytes_per_pixel, &info)) {
     image->pixels = nullptr;
-    tex_message("Can't read %.900s", path);
+    msg_printf("Can't read %.900s", path);
     return false;
   }
   std::free(info);
@@ -73,11 +73,11 @@ bool images_agree(const AnimTexture* anim) {
   for (int j = 1; j < anim->image_count; j++) {
     const AnimImage& other = anim->images[j];
     if (other.width != first.width || other.height != first.height) {
-      tex_message("Width/height mismatch reading .seq");
+      msg_printf("Width/height mismatch reading .seq");
       return false;
     }
     if (other.bytes_per_pixel != first.bytes_per_pixel) {
-      tex_message("Depth mismatch reading .seq");
+      msg_printf("Depth mismatch reading .seq");
       return false;
     }
   }

@@ -17,15 +17,6 @@
 int32_t resource_generation = 0;
 GrowArray texture_cache, image_cache, anim_textures;
 
-void tex_message(const char* format, ...) {
-  char text[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  msg_print(text);
-}
-
 void tex_list_remove(GrowArray* list, int index) {
   auto* bytes = static_cast<char*>(list->data);
   const size_t size = static_cast<size_t>(list->element_size);
@@ -50,7 +41,7 @@ Entry* cache_find(const GrowArray& list, const char* name) {
   for (int i = 0; i < list.count; i++) {
     if (std::strcmp(items[i]->name, name) == 0) return items[i];
     if (strcasecmp(items[i]->name, name) == 0) {
-      tex_message("Warning: case mismatch on '%.900s'", name);
+      msg_printf("Warning: case mismatch on '%.900s'", name);
       return items[i];
     }
   }
@@ -79,7 +70,7 @@ const char* strip_mark(const char* name, int* drop) {
 
 File* open_texture(const char* name) {
   File* f = fs_open(name, "rb");
-  if (!f && command_line.debug_level > 0) tex_message("Can't open texture \"%.900s\"", name);
+  if (!f && command_line.debug_level > 0) msg_printf("Can't open texture \"%.900s\"", name);
   return f;
 }
 
@@ -155,7 +146,7 @@ uint32_t tex_load(const char* requested) {
     std::free(info);
     return 0;
   }
-  if (!power_of_two(width) || !power_of_two(height)) tex_message("Warning: Non power of 2 texture '%.950s'", name);
+  if (!power_of_two(width) || !power_of_two(height)) msg_printf("Warning: Non power of 2 texture '%.950s'", name);
 
   TextureEntry* entry = new_entry<TextureEntry>(name);
   entry->id = id;

@@ -3,6 +3,5 @@
 #include "texture/texture.h"
 
 // Formats a message and hands it to msg_print (log and on-screen ring).
-void tex_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The entry of an animation list slot, and the list's removal of one slot.
 void tex_list_remove(GrowArray* list, int index);
