@@ -300,7 +300,7 @@ int texturelist_parse(Terrain* t, File* file) {
       t->roll_resist[tile][i][1] = second;
     }
     roost_set_defaults(&t->roost[tile][0]);
-    t->tile_texture_name[tile] = text_intern(("@" + std::string(name)).c_str());
+    t->tile_texture_name[tile] = text_intern(std::string("@").append(name).c_str());
     t->tile_count++;
   }
   tile_make_descriptors(t);

@@ -36,7 +36,7 @@ void fs_list_skins_from(GrowArray* paths, GrowArray* names, const char* prefix, 
     const char* base = slash ? slash + 1 : name;
     const size_t base_length = std::strlen(base);
     if (base_length < prefix_length + 4 || std::strncmp(base, prefix, prefix_length) != 0) continue;
-    const char* path = text_intern(("@" + std::string(name)).c_str());
+    const char* path = text_intern(std::string("@").append(name).c_str());
     const std::string skin(base + prefix_length, base_length - prefix_length - 4);
     const char* skin_name = text_intern(skin.c_str());
     // The two lists stay parallel: an entry goes into both or neither.
