@@ -52,6 +52,13 @@ bool host_video_open() {
     ok = init_with(nullptr);
   } else {
     ok = init_with("x11");
+    // A busy X server now and then refuses the first connection (seen with many test
+    // programs starting at once): a display that is there gets a second chance.
+    for (int i = 0; !ok && std::getenv("DISPLAY") && i < 10; i++) {
+      SDL_Delay(100);
+      video_error.clear();
+      ok = init_with("x11");
+    }
     // Wayland's client library complains on standard error when there is no compositor.
     if (!ok && std::getenv("WAYLAND_DISPLAY")) ok = init_with("wayland");
     if (!ok && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
