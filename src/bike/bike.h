@@ -6,7 +6,7 @@
 //   bikespec_find matches a name exactly (null when none); bikespec_choose never fails:
 //   it falls back to the first model whose name holds "125" (when the request does) or
 //   "250f", else the first model, and reports the fallback through msg_print.
-// - A Bike holds its own copy of its model (spec); everything reads that copy.
+// - A Bike holds its own copy of its model; everything reads that copy.
 // - Every setter clamps silently to its range (a NaN counts as the range's low end);
 //   restricted lock angle is the one value stored as given. While the crash timer runs
 //   (above 0) throttle, sit/dab, back-up and lean store 0 and bike_shift does nothing.
@@ -131,17 +131,17 @@ const BikeSpec* bikespec_find(const char* name);
 const BikeSpec* bikespec_choose(const char* name);
 
 // Setup-menu display values; x is clamped to [0, 1].
-float bikespec_fork_spring_display(const BikeSpec* spec, float x);      // kg/mm per leg
-float bikespec_fork_preload_display(const BikeSpec* spec, float x);     // mm
-float bikespec_fork_oil_level_display(const BikeSpec* spec, float x);   // mm
-float bikespec_shock_spring_display(const BikeSpec* spec, float x);     // kg/mm
-float bikespec_shock_preload_display(const BikeSpec* spec, float x);    // mm
-float bikespec_front_sprocket(const BikeSpec* spec);
-float bikespec_rear_sprocket(const BikeSpec* spec);
+float bikespec_fork_spring_display(const BikeSpec* model, float x);      // kg/mm per leg
+float bikespec_fork_preload_display(const BikeSpec* model, float x);     // mm
+float bikespec_fork_oil_level_display(const BikeSpec* model, float x);   // mm
+float bikespec_shock_spring_display(const BikeSpec* model, float x);     // kg/mm
+float bikespec_shock_preload_display(const BikeSpec* model, float x);    // mm
+float bikespec_front_sprocket(const BikeSpec* model);
+float bikespec_rear_sprocket(const BikeSpec* model);
 
 // gear clamped to 0..5, then stepped down to the highest gear at or below it that the
 // model has (0 when none).
-int bikespec_usable_gear(const BikeSpec* spec, int gear);
+int bikespec_usable_gear(const BikeSpec* model, int gear);
 
 // The rider's inputs, written only through the setters below.
 struct BikeControls {
@@ -204,7 +204,7 @@ struct BikeStabilitySetup {
 // One rider's motorcycle and rider. The assembly adds the ODE bodies, joints, wheel
 // contacts, parts and crash state around these fields.
 struct Bike {
-  BikeSpec spec;  // the bike's own copy of its model
+  BikeSpec model;  // the bike's own copy of its model
   BikeControls controls;
   float clutch_phase;  // rad, [-pi, pi]
   float engine_speed;  // rad/s
@@ -272,7 +272,7 @@ void bike_set_shock(Bike* bike, float compression, float rebound, float spring, 
 void bike_set_rider_springs(Bike* bike, float vertical, float fore_aft);
 void bike_set_rider_damping(Bike* bike, float vertical, float fore_aft);
 
-// The setup of a new bike, from its spec copy; options 0x0D.
+// The setup of a new bike, from its copy of the model; options 0x0D.
 void bike_setup_defaults(Bike* bike);
 
 float bike_get_throttle(const Bike* bike);

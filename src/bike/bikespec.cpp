@@ -14,19 +14,19 @@ const BikeSpec* bikespec_at(int index) {
 
 const BikeSpec* bikespec_find(const char* name) {
   if (!name) return nullptr;
-  for (const BikeSpec* const* spec = bikespec_table; *spec; spec++)
-    if (std::strcmp((*spec)->name, name) == 0) return *spec;
+  for (const BikeSpec* const* model = bikespec_table; *model; model++)
+    if (std::strcmp((*model)->name, name) == 0) return *model;
   return nullptr;
 }
 
 const BikeSpec* bikespec_choose(const char* name) {
   if (!name) name = "";
-  if (const BikeSpec* spec = bikespec_find(name)) return spec;
+  if (const BikeSpec* model = bikespec_find(name)) return model;
   const char* search = std::strstr(name, "125") ? "125" : "250f";
   const BikeSpec* chosen = bikespec_table[0];
-  for (const BikeSpec* const* spec = bikespec_table; *spec; spec++) {
-    if (std::strstr((*spec)->name, search)) {
-      chosen = *spec;
+  for (const BikeSpec* const* model = bikespec_table; *model; model++) {
+    if (std::strstr((*model)->name, search)) {
+      chosen = *model;
       break;
     }
   }
@@ -37,32 +37,32 @@ const BikeSpec* bikespec_choose(const char* name) {
   return chosen;
 }
 
-float bikespec_fork_spring_display(const BikeSpec* spec, float x) {
-  return bike_lerp(spec->fork_spring_min, spec->fork_spring_max, x) * 0.0007440820f;
+float bikespec_fork_spring_display(const BikeSpec* model, float x) {
+  return bike_lerp(model->fork_spring_min, model->fork_spring_max, x) * 0.0007440820f;
 }
-float bikespec_fork_preload_display(const BikeSpec* spec, float x) {
-  return bike_lerp(spec->fork_preload_min, spec->fork_preload_max, x) * 304.8f;
+float bikespec_fork_preload_display(const BikeSpec* model, float x) {
+  return bike_lerp(model->fork_preload_min, model->fork_preload_max, x) * 304.8f;
 }
-float bikespec_fork_oil_level_display(const BikeSpec* spec, float x) {
-  return bike_lerp(spec->fork_oil_level_min, spec->fork_oil_level_max, x) * 304.8f;
+float bikespec_fork_oil_level_display(const BikeSpec* model, float x) {
+  return bike_lerp(model->fork_oil_level_min, model->fork_oil_level_max, x) * 304.8f;
 }
-float bikespec_shock_spring_display(const BikeSpec* spec, float x) {
-  return bike_lerp(spec->shock_spring_min, spec->shock_spring_max, x) * 0.001488164f;
+float bikespec_shock_spring_display(const BikeSpec* model, float x) {
+  return bike_lerp(model->shock_spring_min, model->shock_spring_max, x) * 0.001488164f;
 }
-float bikespec_shock_preload_display(const BikeSpec* spec, float x) {
-  return bike_lerp(spec->shock_preload_min, spec->shock_preload_max, x) * 304.8f;
+float bikespec_shock_preload_display(const BikeSpec* model, float x) {
+  return bike_lerp(model->shock_preload_min, model->shock_preload_max, x) * 304.8f;
 }
-float bikespec_front_sprocket(const BikeSpec* spec) { return spec->front_sprocket; }
-float bikespec_rear_sprocket(const BikeSpec* spec) { return spec->rear_sprocket; }
+float bikespec_front_sprocket(const BikeSpec* model) { return model->front_sprocket; }
+float bikespec_rear_sprocket(const BikeSpec* model) { return model->rear_sprocket; }
 
-int bikespec_usable_gear(const BikeSpec* spec, int gear) {
+int bikespec_usable_gear(const BikeSpec* model, int gear) {
   gear = gear < 0 ? 0 : gear > BIKE_GEARS - 1 ? BIKE_GEARS - 1 : gear;
-  while (gear > 0 && !(spec->gear_ratios[gear] > 0)) gear--;
+  while (gear > 0 && !(model->gear_ratios[gear] > 0)) gear--;
   return gear;
 }
 
-const char* bike_model_name(const Bike* bike) { return bike->spec.name; }
-const char* bike_engine_class(const Bike* bike) { return bike->spec.engine_class; }
+const char* bike_model_name(const Bike* bike) { return bike->model.name; }
+const char* bike_engine_class(const Bike* bike) { return bike->model.engine_class; }
 
 const char* const* bike_model_names(int* count) {
   static const auto names = [] {

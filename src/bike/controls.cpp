@@ -45,7 +45,7 @@ void bike_shift(Bike* bike, int input) {
   BikeControls& c = bike->controls;
   if (crashed(bike) || input == c.last_shift || input < -1 || input > 1) return;
   c.last_shift = input;
-  c.gear = bikespec_usable_gear(&bike->spec, c.gear + input);
+  c.gear = bikespec_usable_gear(&bike->model, c.gear + input);
 }
 
 void bike_set_stop_wheelies(Bike* bike, int value) {
@@ -123,14 +123,14 @@ void bike_set_max_dab_speed(Bike* bike, float value) {
 
 // A sprocket never drops below 3 teeth, whatever the adjustment.
 void bike_set_sprockets(Bike* bike, float front_adjustment, float rear_adjustment) {
-  const BikeSpec& s = bike->spec;
+  const BikeSpec& s = bike->model;
   bike->final_drive =
       at_least(s.rear_sprocket + rear_adjustment, 3) / at_least(s.front_sprocket + front_adjustment, 3);
 }
 
 void bike_set_fork(Bike* bike, float compression, float rebound, float spring, float preload,
                    float oil_level) {
-  const BikeSpec& s = bike->spec;
+  const BikeSpec& s = bike->model;
   BikeForkSetup& f = bike->fork_setup;
   f.compression_damping = bike_clamp(compression, 0, 2) * s.fork_compression;
   f.rebound_damping = bike_clamp(rebound, 0, 2) * s.fork_rebound;
@@ -140,7 +140,7 @@ void bike_set_fork(Bike* bike, float compression, float rebound, float spring, f
 }
 
 void bike_set_shock(Bike* bike, float compression, float rebound, float spring, float preload) {
-  const BikeSpec& s = bike->spec;
+  const BikeSpec& s = bike->model;
   BikeShockSetup& k = bike->shock_setup;
   k.compression_damping = bike_clamp(compression, 0, 2) * s.shock_compression;
   k.rebound_damping = bike_clamp(rebound, 0, 2) * s.shock_rebound;

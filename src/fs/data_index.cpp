@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <dirent.h>
 #include <string>
 #include <sys/stat.h>
@@ -54,11 +55,6 @@ void build_folders() {
 }
 
 FileIndexEntry* entries_of(const GrowArray& array) { return grow_array_items<FileIndexEntry>(array); }
-
-bool ends_with(const char* text, size_t length, const char* tail) {
-  size_t n = std::strlen(tail);
-  return length >= n && std::memcmp(text + length - n, tail, n) == 0;
-}
 
 int compare_name_source(const void* a, const void* b) {
   auto x = static_cast<const FileIndexEntry*>(a), y = static_cast<const FileIndexEntry*>(b);
@@ -300,7 +296,7 @@ int fs_build_index() {
   for (int i = 0; i < plain_count; i++) {
     const FileIndexEntry entry = entries_of(array)[i];
     const size_t length = std::strlen(entry.name);
-    if (length <= 4 || !ends_with(entry.name, length, ".kzf")) continue;
+    if (length <= 4 || !std::string_view(entry.name, length).ends_with(".kzf")) continue;
     read_archive(entry.path, archive++);
   }
 

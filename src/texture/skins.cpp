@@ -1,16 +1,12 @@
 // The skin lists of the setup menus: "default" and every "<prefix><skin>.png" of the data.
 #include <cstring>
+#include <string_view>
 #include <string>
 
 #include "fs/fs.h"
 #include "texture/texture.h"
 
 namespace {
-
-bool ends_with(const char* text, size_t n, const char* tail) {
-  const size_t t = std::strlen(tail);
-  return n >= t && std::memcmp(text + n - t, tail, t) == 0;
-}
 
 void reset_list(GrowArray* list) {
   if (!list->data) grow_array_init(list, sizeof(const char*));
@@ -29,8 +25,8 @@ void fs_list_skins_from(GrowArray* paths, GrowArray* names, const char* prefix, 
   const size_t prefix_length = std::strlen(prefix);
   for (const char* const* p = data_names; p && *p; p++) {
     const char* name = *p;
-    const size_t n = std::strlen(name);
-    if (!ends_with(name, n, ".png") || ends_with(name, n, "_norm.png") || ends_with(name, n, "_spec.png"))
+    const std::string_view file(name);
+    if (!file.ends_with(".png") || file.ends_with("_norm.png") || file.ends_with("_spec.png"))
       continue;
     const char* slash = std::strrchr(name, '/');
     const char* base = slash ? slash + 1 : name;

@@ -11,22 +11,22 @@
 namespace {
 
 const BikeSpec& model(const char* name) {
-  const BikeSpec* spec = bikespec_find(name);
-  EXPECT_NE(spec, nullptr) << name;
-  return spec ? *spec : *bikespec_table[0];
+  const BikeSpec* model = bikespec_find(name);
+  EXPECT_NE(model, nullptr) << name;
+  return model ? *model : *bikespec_table[0];
 }
 
-bool is_named(const BikeSpec* spec, std::initializer_list<const char*> names) {
+bool is_named(const BikeSpec* model, std::initializer_list<const char*> names) {
   for (const char* n : names)
-    if (std::strcmp(spec->name, n) == 0) return true;
+    if (std::strcmp(model->name, n) == 0) return true;
   return false;
 }
 
-bool is_fifty(const BikeSpec* spec) { return std::strcmp(spec->engine_class, "50") == 0; }
+bool is_fifty(const BikeSpec* model) { return std::strcmp(model->engine_class, "50") == 0; }
 
-int real_gears(const BikeSpec* spec) {
+int real_gears(const BikeSpec* model) {
   int n = 0;
-  while (n < BIKE_GEARS && spec->gear_ratios[n] > 0) n++;
+  while (n < BIKE_GEARS && model->gear_ratios[n] > 0) n++;
   return n;
 }
 
@@ -60,12 +60,12 @@ TEST(BikeTable, HoldsTheModelsInMenuOrderWithTheirClasses) {
   int i = 0;
   for (const Run& run : runs) {
     for (int k = 0; k < run.count; k++, i++) {
-      const BikeSpec* spec = bikespec_at(i);
-      ASSERT_NE(spec, nullptr);
-      EXPECT_EQ(spec, bikespec_table[i]);
-      EXPECT_STREQ(spec->name, names[i]);
-      EXPECT_STREQ(spec->engine_class, run.engine_class) << names[i];
-      EXPECT_EQ(bikespec_find(names[i]), spec);
+      const BikeSpec* model = bikespec_at(i);
+      ASSERT_NE(model, nullptr);
+      EXPECT_EQ(model, bikespec_table[i]);
+      EXPECT_STREQ(model->name, names[i]);
+      EXPECT_STREQ(model->engine_class, run.engine_class) << names[i];
+      EXPECT_EQ(bikespec_find(names[i]), model);
     }
   }
   EXPECT_EQ(i, BIKESPEC_COUNT);
@@ -462,9 +462,9 @@ TEST(BikeChoose, ExactNameOrFallbackWithMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);
     msg_clear();
-    const BikeSpec* spec = bikespec_choose(c.request);
-    ASSERT_NE(spec, nullptr);
-    EXPECT_STREQ(spec->name, c.chosen);
+    const BikeSpec* model = bikespec_choose(c.request);
+    ASSERT_NE(model, nullptr);
+    EXPECT_STREQ(model->name, c.chosen);
     if (c.message) {
       EXPECT_EQ(message_ring.fresh, 1);
       EXPECT_STREQ(msg_line_back(1), c.message);

@@ -17,10 +17,10 @@ constexpr float INF = std::numeric_limits<float>::infinity();
 // A bike as assembly leaves it for the setters: its own copy of the model, default setup.
 Bike make_bike(const char* name) {
   Bike bike{};
-  const BikeSpec* spec = bikespec_find(name);
-  EXPECT_NE(spec, nullptr) << name;
-  bike.spec = *(spec ? spec : bikespec_table[0]);
-  bike.engine_inertia = bike.spec.engine_inertia;
+  const BikeSpec* model = bikespec_find(name);
+  EXPECT_NE(model, nullptr) << name;
+  bike.model = *(model ? model : bikespec_table[0]);
+  bike.engine_inertia = bike.model.engine_inertia;
   bike_setup_defaults(&bike);
   return bike;
 }
@@ -29,7 +29,7 @@ TEST(BikeControls, ModelNameAndClassComeFromTheBikesCopy) {
   Bike bike = make_bike("rs50kx");
   EXPECT_STREQ(bike_model_name(&bike), "rs50kx");
   EXPECT_STREQ(bike_engine_class(&bike), "50");
-  bike.spec.name = "edited";
+  bike.model.name = "edited";
   EXPECT_STREQ(bike_model_name(&bike), "edited");
 }
 
@@ -209,13 +209,13 @@ TEST(BikeControls, ShiftingUpEveryModelEndsInItsTopGear) {
   for (const BikeSpec* const* it = bikespec_table; *it; it++) {
     Bike bike = make_bike((*it)->name);
     int top = 0;
-    while (top + 1 < BIKE_GEARS && bike.spec.gear_ratios[top + 1] > 0) top++;
+    while (top + 1 < BIKE_GEARS && bike.model.gear_ratios[top + 1] > 0) top++;
     for (int k = 0; k < 8; k++) {
       bike_shift(&bike, 1);
       bike_shift(&bike, 0);
     }
     EXPECT_EQ(bike_get_gear(&bike), top) << (*it)->name;
-    EXPECT_GT(bike.spec.gear_ratios[bike_get_gear(&bike)], 0) << (*it)->name;
+    EXPECT_GT(bike.model.gear_ratios[bike_get_gear(&bike)], 0) << (*it)->name;
   }
 }
 
@@ -233,7 +233,7 @@ TEST(BikeControls, SprocketsGiveTheFinalDriveWithAtLeastThreeTeeth) {
 
 TEST(BikeControls, ForkShockAndRiderSetupClampTheirFactors) {
   Bike bike = make_bike("cr250(2007)");
-  const BikeSpec& s = bike.spec;
+  const BikeSpec& s = bike.model;
   auto lerp = [](float lo, float hi, float x) { return lo + (hi - lo) * x; };
 
   // Defaults: bases, the middle of the spring and preload ranges, the first oil level.

@@ -93,10 +93,10 @@ TEST_F(Shaders, AllFiveBuildAndSwitchesAreCountedOnce) {
 
   // The samplers sit on their units.
   GLint unit = -1;
-  const GLhandleARB spec = shader_set.slots[SHADER_NORM_SPEC_LIT].program;
-  gl_ext.GetUniformivARB(spec, gl_ext.GetUniformLocationARB(spec, "smap"), &unit);
+  const GLhandleARB spec_lit = shader_set.slots[SHADER_NORM_SPEC_LIT].program;
+  gl_ext.GetUniformivARB(spec_lit, gl_ext.GetUniformLocationARB(spec_lit, "smap"), &unit);
   EXPECT_EQ(unit, 2);
-  gl_ext.GetUniformivARB(spec, gl_ext.GetUniformLocationARB(spec, "nmap"), &unit);
+  gl_ext.GetUniformivARB(spec_lit, gl_ext.GetUniformLocationARB(spec_lit, "nmap"), &unit);
   EXPECT_EQ(unit, 1);
 }
 

@@ -62,6 +62,14 @@ int child_wait(ChildProcess* child, double timeout_s) {
   return -1;
 }
 
+bool child_running(ChildProcess* child) {
+  if (child->pid <= 0) return false;
+  int status;
+  if (waitpid(child->pid, &status, WNOHANG) != child->pid) return true;
+  child->pid = -1;
+  return false;
+}
+
 void child_signal(const ChildProcess& child, int signal) {
   if (child.pid > 0) kill(child.pid, signal);
 }

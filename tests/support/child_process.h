@@ -19,5 +19,7 @@ ChildProcess child_start(const std::vector<std::string>& argv, const std::vector
 // killed) or ended by a signal.
 int child_wait(ChildProcess* child, double timeout_s);
 void child_signal(const ChildProcess& child, int signal);
+// Whether it still runs; an ended child is reaped (pid -1).
+bool child_running(ChildProcess* child);
 // Runs a shell command line and returns its standard output.
 std::string run_output(const std::string& command);

@@ -1,6 +1,5 @@
 #include "support/game_process.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -65,13 +64,7 @@ int GameRun::stop(int sig, double timeout) {
   return child_wait(&child, timeout);
 }
 
-bool GameRun::running() {
-  if (child.pid <= 0) return false;
-  int status;
-  if (waitpid(child.pid, &status, WNOHANG) != child.pid) return true;
-  child.pid = -1;
-  return false;
-}
+bool GameRun::running() { return child_running(&child); }
 
 std::vector<std::string> GameRun::log_entries() const {
   std::ifstream in(log_path);

@@ -2,7 +2,6 @@
 
 #include <GL/gl.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "gl/gl.h"
@@ -13,16 +12,8 @@ void GlContextTest::SetUp() {
   log_capture_start();
   GL_REQUIRE_DISPLAY();
   title = gl_unique_title("glcontext");
-  size_t mark = log_mark();
+  const size_t mark = log_mark();
   win = velk_gl_open(title.c_str(), SIDE, SIDE, 24, 0, 16, 0, 0);
-  if (!win) {
-    // Seen once in many runs with the whole suite starting on a fresh Xvfb: say why, and
-    // try once more so a busy display server does not fail an unrelated test.
-    std::fprintf(stderr, "first window open failed:\n%s", log_since(mark).c_str());
-    velk_sleep(0, 500000);
-    mark = log_mark();
-    win = velk_gl_open(title.c_str(), SIDE, SIDE, 24, 0, 16, 0, 0);
-  }
   ASSERT_NE(win, nullptr) << log_since(mark);
   ASSERT_NE(gl_wait_frame(win), nullptr);
   glcaps_probe();
